@@ -1,0 +1,19 @@
+// Capacity limits of the instrument, in one place. Engine, plug-in, presets and
+// editor all size their arrays from these.
+#pragma once
+
+namespace quillora {
+
+inline constexpr int kNumVoices = 32;
+inline constexpr int kMaxQueuedEvents = 40;            // note triples kept per event list
+inline constexpr int kPendingEventInts = 128;          // 40 triples + end mark, as laid out
+inline constexpr int kEventEndMark = 99999999;         // frame position that closes the queue
+inline constexpr int kNumKeyGroups = 33;
+inline constexpr int kNumPrograms = 99;
+inline constexpr int kNumParameters = 13;
+inline constexpr int kProgramNameBytes = 24;           // name bytes without the terminator
+inline constexpr int kSampleTableLength = 422414;      // samples in the shared table
+inline constexpr int kSampleRateOfTable = 32000;       // the table's own rate, Hz
+inline constexpr int kMaxRenderStretch = 16384;        // largest number of frames rendered in one pass
+
+} // namespace quillora
