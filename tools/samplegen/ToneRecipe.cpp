@@ -1,0 +1,104 @@
+#include "tools/samplegen/ToneRecipe.h"
+
+#include "tools/samplegen/KeyGroupRows.h"
+#include "tools/samplegen/TableFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quillora::samplegen {
+namespace {
+
+struct RangeShape {
+    double amplitude; // medium-layer tine amplitude
+    double offset;
+    double poleTipFlux;
+    double pingDb; // medium layer; NAN where the partial lies above the band
+    double pingTauMs;
+    double sideband1;
+    double sideband2;
+};
+
+// Roots 36 .. 96. Bass tines swing across the pole (small offset, large
+// amplitude: even harmonics, bark); treble tines move little on the flank of
+// the flux bell and sound almost pure.
+constexpr std::array<RangeShape, kNumRanges> kRanges{{
+    {1.22, 0.12, 0.2, -30.0, 90.0, 0.10, 0.55},
+    {0.86, 0.12, 0.2, -30.0, 90.0, 0.10, 0.55},
+    {0.65, 0.12, 0.2, -28.0, 90.0, 0.10, 0.30},
+    {0.958, 0.275, 0.0, -29.0, 90.0, 0.10, 0.20},
+    {0.802, 0.375, 0.0, -38.5, 75.0, 0.20, 0.06},
+    {0.561, 0.475, 0.0, -54.0, 42.0, 0.20, 0.06},
+    {0.469, 0.525, 0.0, -59.0, 42.0, 0.20, 0.06},
+    {0.309, 0.55, 0.0, NAN, 0.0, 0.0, 0.0},
+    {0.192, 0.575, 0.0, NAN, 0.0, 0.0, 0.0},
+    {0.083, 0.675, 0.0, NAN, 0.0, 0.0, 0.0},
+    {0.050, 0.70, 0.0, NAN, 0.0, 0.0, 0.0},
+}};
+
+struct LayerShape {
+    double strike;      // tine amplitude factor
+    double settleDb;    // amplitude fall from the strike to the loop
+    double pingShiftDb; // attack partial re the medium layer
+};
+
+constexpr std::array<LayerShape, kRowsPerRange> kLayers{{
+    {0.6, 1.0, -8.0},
+    {1.0, 1.5, 0.0},
+    {1.4, 2.0, 6.0},
+}};
+// The two top ranges have one tone for soft and medium; it sits between them.
+constexpr LayerShape kSharedSoftMedium{0.8, 1.25, -4.0};
+
+constexpr double kPingRatio = 19.47;
+constexpr double kBassContactSeconds = 3.0e-3;
+// Samples between the plateau and the loop start: room for the decimation
+// filter's reach and the engine's 50-sample cross-fade source.
+constexpr int kPlateauLead = 150;
+
+} // namespace
+
+ToneRecipe toneRecipeForRow(int row) {
+    const KeyGroupRow& kg = kKeyGroupRows[static_cast<std::size_t>(row)];
+    const int range = row / kRowsPerRange;
+    const RangeShape& rs = kRanges[static_cast<std::size_t>(range)];
+    const bool shared =
+        row + 1 < static_cast<int>(kKeyGroupRows.size()) && sharesStretchWithPreviousRow(row + 1);
+    const LayerShape& ls =
+        shared ? kSharedSoftMedium : kLayers[static_cast<std::size_t>(row % kRowsPerRange)];
+
+    ToneRecipe r;
+    r.row = row;
+    r.rootKey = rootKeyOfRow(row);
+    r.length = kg.lastSample - kg.firstSample + 1;
+    r.loopLength = kg.loopLength;
+    // A seamless loop holds whole periods, so the pitch is the grid line
+    // nearest to the equal-tempered root.
+    const double et = 440.0 * std::pow(2.0, (r.rootKey - 69) / 12.0);
+    r.periodsPerLoop = std::max(1, static_cast<int>(std::lround(et * r.loopLength / kTableRate)));
+    r.fundamentalHz = r.periodsPerLoop * static_cast<double>(kTableRate) / r.loopLength;
+    r.plateauIndex = r.length - 1 - r.loopLength - kPlateauLead;
+
+    r.attackAmplitude = rs.amplitude * ls.strike;
+    r.plateauAmplitude = r.attackAmplitude * std::pow(10.0, -ls.settleDb / 20.0);
+    r.pickupOffset = rs.offset;
+    r.poleTipFlux = rs.poleTipFlux;
+
+    // Harder strikes are shorter; the hammer must leave before the tine swings back.
+    const double contact =
+        kBassContactSeconds * std::pow(0.2, (r.rootKey - 36) / 60.0) * std::pow(ls.strike, -0.3);
+    r.contactSeconds = std::min(contact, 0.45 / r.fundamentalHz);
+
+    r.hasPing = !std::isnan(rs.pingDb);
+    if (r.hasPing) {
+        r.pingRatio = kPingRatio;
+        r.pingLevelDb = rs.pingDb + ls.pingShiftDb;
+        r.pingTauSeconds = rs.pingTauMs * 1e-3;
+        r.pingSideband1 = rs.sideband1;
+        r.pingSideband2 = rs.sideband2;
+    }
+    return r;
+}
+
+} // namespace quillora::samplegen
