@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <iosfwd>
 #include <string_view>
 
 namespace quillora {
@@ -38,6 +39,13 @@ public:
         std::memset(name_, 0, sizeof(name_));
         std::memcpy(name_, text.data(), std::min<size_t>(text.size(), kProgramNameBytes));
     }
+
+    // The program line of preset and bank files (defined in presets/). Never
+    // from the audio thread. writeLine appends the line with its CR LF end;
+    // parseLine takes a line without its end and leaves the program as it was
+    // when the line has fewer than 13 space-separated tokens.
+    std::ostream& writeLine(std::ostream& out) const;
+    void parseLine(std::string_view line);
 
 private:
     std::array<std::atomic<float>, kNumParameters> values_{};

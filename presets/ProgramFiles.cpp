@@ -1,0 +1,95 @@
+#include "presets/ProgramFiles.h"
+
+#include "presets/LineReading.h"
+#include "presets/SafeFileWrite.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace quillora {
+namespace {
+
+void writeHeader(std::ostream& out, std::string_view header) {
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.write("\r\n", 2);
+}
+
+// Binary mode on every system: line ends are handled here, identically.
+std::ifstream openForReading(const std::filesystem::path& path) {
+    return std::ifstream(path, std::ios::in | std::ios::binary);
+}
+
+} // namespace
+
+std::string_view readErrorMessage(FileKind kind, FileReadResult result) {
+    switch (result) {
+    case FileReadResult::ok:
+        return {};
+    case FileReadResult::unreadable:
+        return kOpenFailedMessage;
+    case FileReadResult::wrongHeader:
+        return kind == FileKind::preset ? kNotPresetMessage : kNotBankMessage;
+    }
+    return kOpenFailedMessage;
+}
+
+FileReadResult readPreset(std::istream& in, Program& program) {
+    if (!readHeader(in, kPresetHeader))
+        return FileReadResult::wrongHeader;
+    std::string line;
+    readLine(in, line); // a missing line reads as empty and changes nothing
+    program.parseLine(line);
+    return FileReadResult::ok;
+}
+
+FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank) {
+    if (!readHeader(in, kBankHeader))
+        return FileReadResult::wrongHeader;
+    std::string line;
+    // Every line takes the next slot, accepted or not; lines past the last
+    // slot are never read.
+    for (size_t slot = 0; slot < bank.size() && readLine(in, line); ++slot)
+        bank[slot].parseLine(line);
+    return FileReadResult::ok;
+}
+
+FileReadResult readPresetFile(const std::filesystem::path& path, Program& program) {
+    std::ifstream in = openForReading(path);
+    if (!in.is_open())
+        return FileReadResult::unreadable;
+    return readPreset(in, program);
+}
+
+FileReadResult readBankFile(const std::filesystem::path& path,
+                            std::span<Program, kNumPrograms> bank) {
+    std::ifstream in = openForReading(path);
+    if (!in.is_open())
+        return FileReadResult::unreadable;
+    return readBank(in, bank);
+}
+
+bool writePreset(std::ostream& out, const Program& program) {
+    writeHeader(out, kPresetHeader);
+    program.writeLine(out);
+    return out.good();
+}
+
+bool writeBank(std::ostream& out, std::span<const Program, kNumPrograms> bank) {
+    writeHeader(out, kBankHeader);
+    for (const Program& program : bank)
+        program.writeLine(out);
+    return out.good();
+}
+
+bool writePresetFile(const std::filesystem::path& path, const Program& program) {
+    std::ostringstream text;
+    return writePreset(text, program) && replaceFileContents(path, text.view());
+}
+
+bool writeBankFile(const std::filesystem::path& path, std::span<const Program, kNumPrograms> bank) {
+    std::ostringstream text;
+    return writeBank(text, bank) && replaceFileContents(path, text.view());
+}
+
+} // namespace quillora

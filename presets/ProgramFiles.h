@@ -1,0 +1,57 @@
+// Preset files (*.vkp, one program) and bank files (*.vkb, all 99 programs):
+// reading and writing on streams and on paths, the header check and the
+// user-facing message texts. Portable; calls only the program line
+// (Program::writeLine/parseLine) and the standard library. Both the editor's
+// file commands and host-side tools use this one reader.
+#pragma once
+
+#include "engine/Limits.h"
+#include "engine/Program.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace quillora {
+
+inline constexpr std::string_view kPresetHeader = "Quillora Preset";
+inline constexpr std::string_view kBankHeader = "Quillora Preset Bank";
+inline constexpr std::string_view kPresetExtension = "vkp";
+inline constexpr std::string_view kBankExtension = "vkb";
+
+inline constexpr std::string_view kErrorCaption = "Error";
+inline constexpr std::string_view kSaveFailedMessage = "The file could not be saved.";
+inline constexpr std::string_view kOpenFailedMessage = "The selected file could not be opened.";
+inline constexpr std::string_view kNotPresetMessage = "The selected file is not a Quillora preset.";
+inline constexpr std::string_view kNotBankMessage =
+    "The selected file is not a Quillora preset bank.";
+
+enum class FileKind { preset, bank };
+enum class FileReadResult { ok, unreadable, wrongHeader };
+
+// The message the user sees for a failed read; empty for ok.
+std::string_view readErrorMessage(FileKind kind, FileReadResult result);
+
+// Readers. A wrong header or an unopenable file changes nothing; after a good
+// header the program lines are applied in place, line by line (lines with
+// fewer than 13 tokens leave their program as it was). Never from the audio
+// thread, which may read the values meanwhile.
+FileReadResult readPreset(std::istream& in, Program& program);
+FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank);
+FileReadResult readPresetFile(const std::filesystem::path& path, Program& program);
+FileReadResult readBankFile(const std::filesystem::path& path,
+                            std::span<Program, kNumPrograms> bank);
+
+// Writers: header and program lines, CR LF line ends. The stream writers
+// answer whether the stream is still good.
+bool writePreset(std::ostream& out, const Program& program);
+bool writeBank(std::ostream& out, std::span<const Program, kNumPrograms> bank);
+
+// Path writers: true only when the whole file reached the disk. A regular
+// file is replaced only once its successor is complete, so a failed save
+// leaves the old file intact.
+bool writePresetFile(const std::filesystem::path& path, const Program& program);
+bool writeBankFile(const std::filesystem::path& path, std::span<const Program, kNumPrograms> bank);
+
+} // namespace quillora

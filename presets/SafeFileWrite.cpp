@@ -1,0 +1,88 @@
+#include "presets/SafeFileWrite.h"
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace quillora {
+namespace fs = std::filesystem;
+namespace {
+
+bool writeAll(const fs::path& path, std::string_view contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.flush();
+    out.close(); // a buffer that cannot be flushed shows here
+    return !out.fail();
+}
+
+// Opens without creating or truncating: tells a read-only or locked file.
+bool isWritable(const fs::path& path) {
+    std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
+    return probe.is_open();
+}
+
+std::uint64_t randomNumber() {
+    try {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        return static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
+
+fs::path temporaryBeside(const fs::path& target) {
+    std::error_code ec;
+    std::uint64_t n = randomNumber();
+    for (int attempt = 0; attempt < 100; ++attempt, n = n * 6364136223846793005ull + 1) {
+        fs::path candidate = target;
+        candidate += ".~" + std::to_string(n >> 24) + ".tmp";
+        if (!fs::exists(fs::symlink_status(candidate, ec)) && !ec)
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+bool replaceFileContents(const fs::path& target, std::string_view contents) {
+    std::error_code ec;
+    fs::path real = target;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        real = fs::weakly_canonical(target, ec);
+        if (ec)
+            return false;
+    }
+    const fs::file_status status = fs::status(real, ec);
+    const bool exists = fs::exists(status);
+    if (exists && fs::is_directory(status))
+        return false;
+    if (exists && !fs::is_regular_file(status))
+        return writeAll(real, contents);
+    if (exists && !isWritable(real))
+        return false;
+
+    const fs::path temporary = temporaryBeside(real);
+    if (temporary.empty())
+        return false;
+    if (!writeAll(temporary, contents)) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    if (exists)
+        fs::permissions(temporary, status.permissions(), ec); // best effort
+    fs::rename(temporary, real, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillora

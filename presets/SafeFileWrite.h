@@ -1,0 +1,17 @@
+// Writing a whole small file so that a failure never destroys what was there:
+// the new contents go to a temporary beside the target, which replaces the
+// target only when complete. Calls only std::filesystem and <fstream>.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace quillora {
+
+// True only when every byte was written and the file closed without error.
+// A target that exists but is not writable fails without touching it; a
+// symbolic link is followed so the link stays; a target that is not a
+// regular file (a device, a pipe) is written in place.
+bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);
+
+} // namespace quillora
