@@ -1,0 +1,46 @@
+#include "engine/SampleTable.h"
+
+#include "engine/KeyGroups.h"
+#include "engine/Limits.h"
+#include "resources/SampleData.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace quillora {
+
+namespace {
+
+std::array<std::int16_t, kSampleTableLength> table{};
+std::once_flag prepared;
+
+void prepare() {
+    const auto data = embeddedSampleData();
+    const auto n = std::min<std::size_t>(data.size(), table.size());
+    std::copy_n(data.begin(), n, table.begin());
+    crossFadeLoops(table, std::span<const KeyGroup>(kKeyGroupTable).first(kCrossFadedRows));
+}
+
+} // namespace
+
+void crossFadeLoops(std::span<std::int16_t> t, std::span<const KeyGroup> groups) {
+    for (const KeyGroup& g : groups) {
+        int j = g.lastSample;
+        int i = g.lastSample - g.loopLength;
+        double x = 1.0;
+        while (x > 0.0) {
+            t[j] = static_cast<std::int16_t>(t[i] * x + (1.0 - x) * t[j]);
+            --j;
+            --i;
+            x -= 0.02;
+        }
+    }
+}
+
+const std::int16_t* sharedSampleTable() {
+    std::call_once(prepared, prepare);
+    return table.data();
+}
+
+} // namespace quillora

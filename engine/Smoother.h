@@ -1,0 +1,40 @@
+// One-pole glide with a 40 ms constant, for treble and master gain. Owned by
+// the engine between start and stop. Calls nothing.
+#pragma once
+
+#include <cmath>
+
+namespace quillora {
+
+struct Smoother {
+    double coeff = 0.0;
+    double inputGain = 1.0;
+    double value = 0.0;
+    bool snap = true;
+
+    // A sample rate that would make the glide grow or give NaN (zero,
+    // negative, NaN) is limited so that coeff stays within 0..1.
+    static Smoother create(float sampleRate) {
+        Smoother s;
+        double c = std::exp(-6.283185307179586 / (static_cast<double>(sampleRate) * 40.0 * 0.001));
+        if (!(c >= 0.0))
+            c = 0.0;
+        if (c > 1.0)
+            c = 1.0;
+        s.coeff = c;
+        s.inputGain = 1.0 - c;
+        return s;
+    }
+
+    double step(double target) {
+        if (snap) {
+            value = target;
+            snap = false;
+        } else {
+            value = target * inputGain + coeff * value;
+        }
+        return value;
+    }
+};
+
+} // namespace quillora
