@@ -1,0 +1,16 @@
+// The one place where Plugin gets its editor. Null means the plug-in runs
+// without one (has-editor flag clear, editor requests answer 0).
+#pragma once
+
+#include "vst/AEffEditor.h"
+
+#include <memory>
+
+namespace quillora {
+
+class Plugin;
+
+// UI thread, during Plugin's construction.
+std::unique_ptr<vst::AEffEditor> createEditor(Plugin& plugin);
+
+} // namespace quillora

@@ -1,0 +1,106 @@
+// The instrument as the host sees it: identity and capabilities, the answers
+// to host requests, parameters and command parameters, program selection and
+// names, and the routing of events and render calls into the engine. Owns the
+// engine state, its guard, the program bank and the editor. Calls engine/,
+// plugin/ and the vst/ layer.
+//
+// Threads: the audio thread calls processEvents and the render entries; every
+// engine reset from another thread (selection, end of program change, start,
+// stop) takes the guard that those calls hold, so none overlaps a block.
+#pragma once
+
+#include "engine/EngineGuard.h"
+#include "engine/EngineState.h"
+#include "plugin/PluginBase.h"
+#include "plugin/ProgramBank.h"
+
+#include <memory>
+
+namespace quillora {
+
+// Command indices of setParameter beyond the thirteen parameters.
+inline constexpr vst::int32 kSplashTag = 101;
+inline constexpr vst::int32 kProgramNameTag = 102;
+inline constexpr vst::int32 kNextProgramTag = 103;
+inline constexpr vst::int32 kPrevProgramTag = 104;
+inline constexpr vst::int32 kPresetMenuTag = 105;
+// Menu value of kPresetMenuTag for program 0; 0 to 3 are the file commands.
+inline constexpr int kFirstProgramMenuEntry = 5;
+
+inline constexpr vst::int32 kUniqueId = 0x2D535E33; // '-', 'S', '^', '3'
+inline constexpr vst::int32 kVendorVersion = 1200;
+
+class Plugin : public PluginBase {
+public:
+    // UI thread. May throw std::bad_alloc; the entry function turns that into null.
+    explicit Plugin(vst::HostCallback audioMaster);
+    ~Plugin() override;
+
+    // Programs. Any thread but the audio thread's render call; the MIDI
+    // program change selects from inside processEvents.
+    void setProgram(vst::int32 number) override;
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text) override;
+
+    // Parameters and commands: either thread.
+    void setParameter(vst::int32 index, float value) override;
+    float getParameter(vst::int32 index) override;
+    void getParameterLabel(vst::int32 index, char* label) override;
+    void getParameterDisplay(vst::int32 index, char* text) override;
+    void getParameterName(vst::int32 index, char* text) override;
+    bool canParameterBeAutomated(vst::int32 index) override;
+
+    // Audio thread.
+    vst::int32 processEvents(vst::VstEvents* events) override;
+    void processReplacing(float** inputs, float** outputs, vst::int32 frames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, vst::int32 frames) override;
+
+    // Identity and capabilities: any thread.
+    bool getOutputProperties(vst::int32 index, vst::VstPinProperties* properties) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    vst::int32 getVendorVersion() override { return kVendorVersion; }
+    vst::intptr canDo(const char* text) override;
+    bool getSpeakerArrangement(void** input, void** output) override;
+
+    // Hooks of PluginBase: UI thread, never while rendering (they take the guard).
+    void start() override;
+    void stop() override;
+    bool finishProgramChange() override;
+
+    // Plugin's own operations, in this slot order. reset: the caller holds
+    // the guard or is the audio thread. update, playNote: audio thread.
+    // getActiveVoices: any thread.
+    virtual void reset();
+    virtual void nextProgram();
+    virtual void previousProgram();
+    virtual void update();
+    virtual void playNote(vst::int32 key, vst::int32 velocity);
+    virtual vst::int32 getActiveVoices();
+
+    ProgramBank& programs() { return bank; }
+    const Program& currentProgram() const {
+        return bank[curProgram.load(std::memory_order_relaxed)];
+    }
+    const EngineState& engineState() const { return engine; }
+
+private:
+    // curProgram := number (already wrapped), then reset. Caller holds the guard.
+    void selectProgram(vst::int32 number);
+    void runCommand(vst::int32 index, float value);
+    void runMenuCommand(float value);
+    void renameFromEditor();
+    bool runFileCommand(int entry);
+    void pushToEditor();
+    template <typename Sample>
+    void render(Sample** outputs, vst::int32 frames);
+
+    EngineState engine;
+    EngineGuard guard;
+    ProgramBank bank;
+    std::unique_ptr<vst::AEffEditor> ownedEditor;
+};
+
+} // namespace quillora
