@@ -7,6 +7,13 @@
 #include <numbers>
 
 namespace quillora::samplegen {
+namespace {
+
+constexpr double kBurstTopHz = 12000.0;
+constexpr double kBurstRolloff = 0.7; // per harmonic above the third
+constexpr double kBurstRiseSeconds = 1.5e-3;
+
+} // namespace
 
 TineTone::TineTone(const ToneRecipe& recipe)
     : recipe_(recipe), rate_(static_cast<double>(kTableRate) * kOversampling),
@@ -97,6 +104,31 @@ double TineTone::pingAt(long long index, double fundamentalLevel) const {
                   recipe_.pingSideband2 * (std::sin(wm + 2.0 * w1) + std::sin(wm - 2.0 * w1)));
 }
 
+double TineTone::burstAt(long long index, double fundamentalLevel) const {
+    const double t = static_cast<double>(index) / rate_;
+    if (t >= plateauSeconds_)
+        return 0.0;
+    // A rise slower than the treble's contact keeps the band-limited start
+    // of the row near zero.
+    const double riseTime = std::max(recipe_.contactSeconds, kBurstRiseSeconds);
+    double rise = 1.0;
+    if (t < riseTime)
+        rise = 0.5 - 0.5 * std::cos(std::numbers::pi * t / riseTime);
+    // settle() is squared: twice the time constant gives about e^(-t/tau).
+    const double env = fundamentalLevel * std::pow(10.0, recipe_.burstLevelDb / 20.0) * rise *
+                       settle(t, 2.0 * recipe_.burstTauSeconds);
+    const double phase = gridPhase(index) + freePhase_;
+    // From the third harmonic up: the burst is heard as a brighter edge, not
+    // as an octave.
+    double sum = 0.0;
+    double weight = 1.0;
+    for (int k = 3; k * recipe_.fundamentalHz < kBurstTopHz; ++k) {
+        sum += weight * std::sin(k * phase);
+        weight *= kBurstRolloff;
+    }
+    return env * sum;
+}
+
 std::vector<double> TineTone::render(int count) const {
     std::vector<double> out(static_cast<std::size_t>(count));
     for (int j = 0; j < count; ++j)
@@ -126,6 +158,8 @@ std::vector<double> TineTone::render(int count) const {
         v *= sign;
         if (recipe_.hasPing)
             v += pingAt(j, fundamental);
+        if (recipe_.hasBurst)
+            v += burstAt(j, fundamental);
     }
     return out;
 }

@@ -14,42 +14,48 @@ struct RangeShape {
     double amplitude; // medium-layer tine amplitude
     double offset;
     double poleTipFlux;
+    double softStrike; // tine amplitude of the soft and hard layers re medium
+    double hardStrike;
     double pingDb; // medium layer; NAN where the partial lies above the band
     double pingTauMs;
     double sideband1;
     double sideband2;
+    double burstDb; // medium layer's fast pickup harmonics; NAN for none
+    double burstTauMs;
 };
 
 // Roots 36 .. 96. Bass tines swing across the pole (small offset, large
 // amplitude: even harmonics, bark); treble tines move little on the flank of
-// the flux bell and sound almost pure.
+// the flux bell and sound almost pure, so there the strike shows mostly in a
+// short burst of pickup harmonics. Higher ranges spread their strikes wider
+// because their pickups respond less to the amplitude.
 constexpr std::array<RangeShape, kNumRanges> kRanges{{
-    {1.22, 0.12, 0.2, -30.0, 90.0, 0.10, 0.55},
-    {0.86, 0.12, 0.2, -30.0, 90.0, 0.10, 0.55},
-    {0.65, 0.12, 0.2, -28.0, 90.0, 0.10, 0.30},
-    {0.958, 0.275, 0.0, -29.0, 90.0, 0.10, 0.20},
-    {0.802, 0.375, 0.0, -38.5, 75.0, 0.20, 0.06},
-    {0.561, 0.475, 0.0, -54.0, 42.0, 0.20, 0.06},
-    {0.469, 0.525, 0.0, -59.0, 42.0, 0.20, 0.06},
-    {0.309, 0.55, 0.0, NAN, 0.0, 0.0, 0.0},
-    {0.192, 0.575, 0.0, NAN, 0.0, 0.0, 0.0},
-    {0.083, 0.675, 0.0, NAN, 0.0, 0.0, 0.0},
-    {0.050, 0.70, 0.0, NAN, 0.0, 0.0, 0.0},
+    {1.22, 0.12, 0.3, 0.62, 1.37, -30.0, 90.0, 0.10, 0.55, NAN, 0.0},
+    {0.86, 0.12, 0.3, 0.62, 1.4, -30.0, 90.0, 0.10, 0.55, NAN, 0.0},
+    {0.65, 0.12, 0.3, 0.6, 1.4, -28.0, 90.0, 0.10, 0.30, NAN, 0.0},
+    {1.08, 0.285, 0.0, 0.6, 1.4, -29.0, 90.0, 0.10, 0.20, NAN, 0.0},
+    {0.802, 0.375, 0.0, 0.6, 1.45, -38.5, 75.0, 0.20, 0.06, NAN, 0.0},
+    {0.561, 0.475, 0.0, 0.55, 1.55, -54.0, 42.0, 0.20, 0.06, NAN, 0.0},
+    {0.469, 0.525, 0.0, 0.5, 1.6, -59.0, 42.0, 0.20, 0.06, NAN, 0.0},
+    {0.309, 0.55, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -28.5, 25.0},
+    {0.192, 0.575, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -31.0, 25.0},
+    {0.12, 0.675, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -27.0, 20.0},
+    {0.06, 0.70, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -23.0, 20.0},
 }};
 
 struct LayerShape {
-    double strike;      // tine amplitude factor
-    double settleDb;    // amplitude fall from the strike to the loop
-    double pingShiftDb; // attack partial re the medium layer
+    double settleDb;     // amplitude fall from the strike to the loop
+    double pingShiftDb;  // attack partial re the medium layer
+    double burstShiftDb; // fast harmonics re the medium layer
 };
 
 constexpr std::array<LayerShape, kRowsPerRange> kLayers{{
-    {0.6, 1.0, -8.0},
-    {1.0, 1.5, 0.0},
-    {1.4, 2.0, 6.0},
+    {1.0, -8.0, -20.0},
+    {1.5, 0.0, 0.0},
+    {2.0, 6.0, 10.0},
 }};
 // The two top ranges have one tone for soft and medium; it sits between them.
-constexpr LayerShape kSharedSoftMedium{0.8, 1.25, -4.0};
+constexpr LayerShape kSharedSoftMedium{1.25, -4.0, -5.0};
 
 constexpr double kPingRatio = 19.47;
 constexpr double kBassContactSeconds = 3.0e-3;
@@ -80,14 +86,19 @@ ToneRecipe toneRecipeForRow(int row) {
     r.fundamentalHz = r.periodsPerLoop * static_cast<double>(kTableRate) / r.loopLength;
     r.plateauIndex = r.length - 1 - r.loopLength - kPlateauLead;
 
-    r.attackAmplitude = rs.amplitude * ls.strike;
+    const int layer = row % kRowsPerRange;
+    const double strike = shared       ? 0.5 * (rs.softStrike + 1.0)
+                          : layer == 0 ? rs.softStrike
+                          : layer == 2 ? rs.hardStrike
+                                       : 1.0;
+    r.attackAmplitude = rs.amplitude * strike;
     r.plateauAmplitude = r.attackAmplitude * std::pow(10.0, -ls.settleDb / 20.0);
     r.pickupOffset = rs.offset;
     r.poleTipFlux = rs.poleTipFlux;
 
     // Harder strikes are shorter; the hammer must leave before the tine swings back.
     const double contact =
-        kBassContactSeconds * std::pow(0.2, (r.rootKey - 36) / 60.0) * std::pow(ls.strike, -0.3);
+        kBassContactSeconds * std::pow(0.2, (r.rootKey - 36) / 60.0) * std::pow(strike, -0.3);
     r.contactSeconds = std::min(contact, 0.45 / r.fundamentalHz);
 
     r.hasPing = !std::isnan(rs.pingDb);
@@ -97,6 +108,11 @@ ToneRecipe toneRecipeForRow(int row) {
         r.pingTauSeconds = rs.pingTauMs * 1e-3;
         r.pingSideband1 = rs.sideband1;
         r.pingSideband2 = rs.sideband2;
+    }
+    r.hasBurst = !std::isnan(rs.burstDb);
+    if (r.hasBurst) {
+        r.burstLevelDb = rs.burstDb + ls.burstShiftDb;
+        r.burstTauSeconds = rs.burstTauMs * 1e-3;
     }
     return r;
 }

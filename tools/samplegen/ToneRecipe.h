@@ -28,6 +28,10 @@ struct ToneRecipe {
     double pingTauSeconds = 0.0;
     double pingSideband1 = 0.0; // pickup intermodulation at +-1 and +-2 f0
     double pingSideband2 = 0.0;
+
+    bool hasBurst = false;     // fast-decaying pickup harmonics of a hard strike
+    double burstLevelDb = 0.0; // third harmonic at the strike, re the loop's fundamental
+    double burstTauSeconds = 0.0;
 };
 
 ToneRecipe toneRecipeForRow(int row);

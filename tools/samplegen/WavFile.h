@@ -1,0 +1,12 @@
+// Writes mono 16-bit PCM WAV files for listening and spectrograms.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace quillora::samplegen {
+
+// Samples are clipped to -1..1. Returns false when the file cannot be written.
+bool writeMonoWav(const std::string& path, std::span<const double> samples, int sampleRate);
+
+} // namespace quillora::samplegen
