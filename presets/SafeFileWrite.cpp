@@ -43,7 +43,7 @@ fs::path temporaryBeside(const fs::path& target) {
     for (int attempt = 0; attempt < 100; ++attempt, n = n * 6364136223846793005ull + 1) {
         fs::path candidate = target;
         candidate += ".~" + std::to_string(n >> 24) + ".tmp";
-        if (!fs::exists(fs::symlink_status(candidate, ec)) && !ec)
+        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
             return candidate;
     }
     return {};

@@ -1,0 +1,104 @@
+// File command failures that need POSIX to arrange: a device that is always
+// full, a disk that fills up mid-write, read-only files for a privileged
+// user, links and permission bits.
+#include "presets/FileCommands.h"
+#include "presets/ProgramFiles.h"
+
+#include "ProgramFixtures.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kSaveFailed{"The file could not be saved."};
+
+TEST(FileCommandsOnPosix, AFullDeviceIsReportedAsAFailedSave) {
+    ASSERT_TRUE(fs::exists("/dev/full"));
+    ScriptedDialogs dialogs;
+    Bank bank;
+    dialogs.answer("/dev/full").answer("/dev/full");
+    savePreset(dialogs, nullptr, bank[0]);
+    saveBank(dialogs, nullptr, bank);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, kSaveFailed[0]);
+    EXPECT_EQ(dialogs.messages[1].text, kSaveFailed[0]);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Runs `body` in a child process (its limits and identity changes stay
+// there); the child's exit code 0 means the expectations held.
+template <typename Body>
+void inChild(Body body) {
+    EXPECT_EXIT(std::_Exit(body() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FileCommandsOnPosix, ADiskFillingUpMidWriteKeepsTheOldFile) {
+    ScratchFolder folder;
+    const fs::path target = folder / "full.vkb";
+    const std::string old(3000, 'o');
+    writeBytes(target, old);
+    inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000}; // a bank file is about 5 KB
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ScriptedDialogs dialogs;
+        Bank bank;
+        dialogs.answer(target);
+        saveBank(dialogs, nullptr, bank);
+        return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
+    });
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+}
+
+TEST(FileCommandsOnPosix, AReadOnlyTargetIsRefusedEvenWhenRunAsRoot) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the unprivileged case is FileCommands.AReadOnlyTargetIsReportedAndKept";
+    ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms::all);
+    const fs::path target = folder / "locked.vkp";
+    writeBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    inChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return false;
+        ScriptedDialogs dialogs;
+        Bank bank;
+        dialogs.answer(target);
+        savePreset(dialogs, nullptr, bank[0]);
+        return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
+    });
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+}
+
+TEST(FileCommandsOnPosix, SavingKeepsSymbolicLinksAndPermissionBits) {
+    ScratchFolder folder;
+    const fs::path real = folder / "real.vkp";
+    const fs::path link = folder / "link.vkp";
+    writeBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.vkp", link);
+    ScriptedDialogs dialogs;
+    Bank bank;
+    bank[0] = numberedProgram(4);
+    dialogs.answer(link);
+    savePreset(dialogs, nullptr, bank[0]);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(real), "Quillora Preset\r\n" + lineOf(bank[0]));
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
+} // namespace quillora::test
