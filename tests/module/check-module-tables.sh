@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks the export and import tables of the built module and prints them:
+#   Quillora.so  — only VSTPluginMain and main exported; every undefined symbol
+#                  resolved by a system library.
+#   Quillora.dll — x86-64 PE; only VSTPluginMain and main exported; only
+#                  Windows system DLLs imported (runtimes linked statically).
+set -euo pipefail
+module=$1
+fail=0
+check_exports() {
+    local got
+    got=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    echo "exports: $got"
+    if [ "$got" != "VSTPluginMain main " ]; then
+        echo "FAIL: the module must export exactly VSTPluginMain and main"
+        fail=1
+    fi
+}
+case "$module" in
+*.so)
+    mapfile -t exports < <(nm -D --defined-only "$module" | awk '{print $3}')
+    check_exports "${exports[@]}"
+    echo "needed libraries:"
+    readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print "  " $5}'
+    system='^(libc|libm|libdl|libpthread|librt|libstdc\+\+|libgcc_s|ld-linux-x86-64|libX11|libXext|libxcb|libXau|libXdmcp)\.so'
+    while read -r lib; do
+        if ! [[ $lib =~ $system ]]; then
+            echo "FAIL: $lib is not a system library"
+            fail=1
+        fi
+    done < <(readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
+    echo "undefined symbols: $(nm -D --undefined-only "$module" | wc -l), all of them resolved:"
+    unresolved=$(LD_BIND_NOW=1 ldd -r "$module" 2>&1 | grep -i 'undefined symbol' || true)
+    if [ -n "$unresolved" ]; then
+        echo "$unresolved"
+        echo "FAIL: undefined symbols no system library provides"
+        fail=1
+    else
+        echo "  yes"
+    fi
+    ;;
+*.dll)
+    dump=$(x86_64-w64-mingw32-objdump -p "$module")
+    if ! grep -q 'file format pei-x86-64' <<<"$dump"; then
+        echo "FAIL: not an x86-64 PE module"
+        fail=1
+    fi
+    mapfile -t exports < <(awk '/\[Ordinal\/Name Pointer\] Table/ {t=1; next}
+                               t && /^\t\[/ {print $NF; next} t && !/^\t\[/ {t=0}' <<<"$dump")
+    check_exports "${exports[@]}"
+    echo "imported DLLs:"
+    system='^(kernel32|user32|gdi32|gdiplus|ole32|oleaut32|comdlg32|comctl32|shell32|shlwapi|advapi32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|uxtheme|msimg32|winmm|imm32|dwmapi|version|bcrypt|ntdll)\.dll$'
+    while read -r dll; do
+        echo "  $dll"
+        if ! [[ ${dll,,} =~ $system ]]; then
+            echo "FAIL: $dll is not a Windows system DLL"
+            fail=1
+        fi
+    done < <(awk '/DLL Name:/ {print $3}' <<<"$dump")
+    ;;
+*)
+    echo "FAIL: unknown module kind: $module"
+    exit 1
+    ;;
+esac
+[ "$fail" -eq 0 ] && echo "module tables OK"
+exit "$fail"
