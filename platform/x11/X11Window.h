@@ -1,0 +1,76 @@
+// The X11 back-end's window: a child of the host's window on a display
+// connection of our own, whose events are handled only when the host calls
+// idle (pumpEvents). Owns the blitter, the clipboard, the input method, the
+// inline editor while one is open, and runs the pop-up menu.
+// May call: Xlib, xcb (checked requests), the other files of platform/x11,
+// platform/shared.
+#pragma once
+
+#include "gui/PlatformWindow.h"
+#include "platform/x11/X11Blitter.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11PopupMenu.h"
+#include "platform/x11/X11TextEditor.h"
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class X11Window final : public gui::PlatformWindow {
+public:
+    static std::unique_ptr<X11Window> create(Window parent, int width, int height,
+                                             gui::PlatformEventSink& sink);
+    ~X11Window() override;
+
+    void present(const gui::PixelSurface& surface, const gui::PlatformRect& area) override;
+    void pumpEvents() override;
+    void setMouseCapture(bool captured) override;
+    int currentModifiers() const override;
+    void popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x, int y,
+                   std::function<void(int)> done) override;
+    void beginTextEdit(const gui::PlatformRect& area, const std::string& text,
+                       const gui::PlatformTextEditStyle& style,
+                       std::function<void(const std::string&)> done) override;
+    void endTextEdit() override;
+    void* nativeHandle() const override;
+
+    Display* display() const { return display_; }
+    bool usesSharedMemory() const { return blitter_ && blitter_->usesSharedMemory(); }
+
+private:
+    X11Window(Display* display, Window window, Visual* visual, Colormap colormap, int depth,
+              int width, int height, gui::PlatformEventSink& sink);
+
+    void dispatch(XEvent& event);
+    void handleOwnEvent(XEvent& event);
+    void handleButton(const XButtonEvent& button, bool pressed);
+    void handleKey(XKeyEvent& key, bool pressed);
+    void finishTextEdit(bool commit);
+    void closeMenu(int chosen);
+    void takeFocus();
+
+    Display* display_;
+    Window window_;
+    Visual* visual_;
+    Colormap colormap_;
+    int depth_;
+    gui::PlatformEventSink& sink_;
+    std::unique_ptr<X11Blitter> blitter_;
+    X11Clipboard clipboard_;
+    XIM inputMethod_ = nullptr;
+    std::unique_ptr<X11TextEditor> editor_;
+    std::function<void(const std::string&)> editDone_;
+    std::unique_ptr<X11PopupMenu> menu_;
+    std::function<void(int)> menuDone_;
+    int heldButtons_ = 0;
+    bool captured_ = false;
+    Time lastPress_ = 0;
+    unsigned lastPressButton_ = 0;
+    int lastPressX_ = 0, lastPressY_ = 0;
+};
+
+} // namespace platform
