@@ -1,0 +1,183 @@
+// Program selection, names, setParameterAutomated and the command parameters,
+// observed through what the host and the editor receive.
+#include "plugin/PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace vst;
+using quillora::Plugin;
+using quillora::test::dispatch;
+using quillora::test::EventList;
+using quillora::test::FakeHost;
+using quillora::test::PushRecorder;
+using quillora::test::renderPeak;
+
+class Selection : public ::testing::Test {
+protected:
+    Selection() : plugin(&FakeHost::callback), editor(&plugin) {
+        e = plugin.getAeffect();
+        dispatch(e, effMainsChanged, 0, 1);
+        host.clear();
+    }
+    void sound() {
+        EventList notes;
+        notes.noteOn(0, 60, 100).noteOn(0, 64, 100);
+        dispatch(e, effProcessEvents, 0, 0, notes.get());
+        ASSERT_GT(renderPeak(e, 128), 0.0f);
+        ASSERT_EQ(plugin.getActiveVoices(), 2);
+    }
+    void attachEditor() { plugin.setEditor(&editor); }
+
+    FakeHost host{"Other"};
+    Plugin plugin;
+    PushRecorder editor;
+    AEffect* e;
+};
+
+TEST_F(Selection, EverySelectionResetsAndUpdatesTheDisplayExactlyOnce) {
+    for (int32 program : {5, 5, 98, 0}) {
+        sound();
+        host.clear();
+        plugin.setProgram(program);
+        EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1) << program;
+        EXPECT_EQ(host.calls().size(), 1u);
+        EXPECT_EQ(plugin.getActiveVoices(), 0) << "the notes stop at once";
+        EXPECT_EQ(renderPeak(e, 128), 0.0f);
+    }
+}
+
+TEST_F(Selection, NextAndPreviousWrapAroundTheBank) {
+    plugin.setProgram(98);
+    plugin.nextProgram();
+    EXPECT_EQ(plugin.getProgram(), 0);
+    plugin.previousProgram();
+    EXPECT_EQ(plugin.getProgram(), 98);
+}
+
+TEST_F(Selection, RenamingTellsNobody) {
+    plugin.setProgramName("Warm");
+    EXPECT_EQ(std::string(plugin.programs()[0].name()), "Warm");
+    EXPECT_TRUE(host.calls().empty());
+}
+
+TEST_F(Selection, HostReadingTheParameterInsideAutomateSeesTheNewValue) {
+    float seen = -1.0f;
+    host.onAutomate = [&](AEffect* effect, int32 index, float) {
+        seen = effect->getParameter(effect, index);
+    };
+    plugin.setParameterAutomated(7, 0.8f);
+    EXPECT_EQ(seen, 0.8f);
+    const auto calls = host.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[0].index, 7);
+    EXPECT_EQ(calls[0].opt, 0.8f);
+}
+
+TEST(SelectionWithoutHost, HostCallsAreSkippedWhileThereIsNoCallback) {
+    Plugin plugin(nullptr);
+    plugin.setProgram(4);
+    plugin.setParameterAutomated(3, 0.1f);
+    EXPECT_EQ(plugin.getProgram(), 4);
+    EXPECT_EQ(plugin.getParameter(3), 0.1f);
+    EXPECT_EQ(plugin.getHostIsTracktion(), 0);
+}
+
+TEST_F(Selection, EveryParameterCallEndsWithThePushOfThirteenValues) {
+    attachEditor();
+    for (int32 index : {3, 101, 50, -1, 13, 104}) {
+        editor.pushes.clear();
+        plugin.setParameter(index, 0.0f);
+        ASSERT_EQ(editor.pushes.size(), 13u) << index;
+        for (int32 i = 0; i < 13; ++i) {
+            EXPECT_EQ(editor.pushes[i].first, i);
+            EXPECT_EQ(editor.pushes[i].second, plugin.getParameter(i));
+        }
+    }
+    EXPECT_EQ(plugin.getParameter(3), 0.0f);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), 0) << "104 with 0 does not step";
+}
+
+TEST_F(Selection, StepButtonClickStepsOnceAndPushesTwice) {
+    attachEditor();
+    plugin.setProgram(98);
+    host.clear();
+    editor.pushes.clear();
+    plugin.setParameter(quillora::kNextProgramTag, 1.0f);
+    plugin.setParameter(quillora::kNextProgramTag, 0.0f);
+    EXPECT_EQ(plugin.getProgram(), 0);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
+    EXPECT_EQ(editor.pushes.size(), 26u);
+
+    plugin.setParameter(quillora::kPrevProgramTag, -0.0f);
+    EXPECT_EQ(plugin.getProgram(), 0);
+    plugin.setParameter(quillora::kPrevProgramTag, std::nanf(""));
+    EXPECT_EQ(plugin.getProgram(), 98) << "a value that is not a number steps";
+}
+
+TEST_F(Selection, MenuValuesSelectProgramsThroughTheWrapRule) {
+    struct Row {
+        float value;
+        int32 program; // -1: the current program stays
+    };
+    const Row rows[] = {
+        {7.0f, 2},           {5.0f, 0},
+        {103.0f, 98},        {104.0f, 0},
+        {4.0f, 98},          {7.9f, 2},
+        {-3.0f, 98},         {-0.5f, -1}, // truncates to 0: Save Preset, which needs the editor
+        {1e9f, 0},           {-1e9f, 98},
+        {0.9f, -1},          {1.0f, -1},
+        {2.0f, -1},          {3.0f, -1},
+        {std::nanf(""), -1}, {3e9f, -1},
+        {-3e9f, -1},         {std::numeric_limits<float>::infinity(), -1},
+    };
+    for (const Row& r : rows) {
+        plugin.setProgram(10);
+        host.clear();
+        plugin.setParameter(quillora::kPresetMenuTag, r.value);
+        EXPECT_EQ(plugin.getProgram(), r.program < 0 ? 10 : r.program) << r.value;
+        EXPECT_EQ(host.count(audioMasterUpdateDisplay), r.program < 0 ? 0 : 1) << r.value;
+    }
+}
+
+TEST_F(Selection, PushAfterAMenuSelectionCarriesTheNewProgram) {
+    attachEditor();
+    editor.pushes.clear();
+    plugin.setParameter(quillora::kPresetMenuTag, 8.0f); // program 3, "Autopan"
+    ASSERT_EQ(editor.pushes.size(), 13u);
+    EXPECT_EQ(editor.pushes[5].second, 0.25f);
+}
+
+TEST_F(Selection, EditorCommandsDoNothingWithoutAnEditorWindow) {
+    const std::string before = plugin.programs()[0].name();
+    plugin.setParameter(quillora::kProgramNameTag, 0.0f);
+    attachEditor(); // present but its window is closed
+    plugin.setParameter(quillora::kProgramNameTag, 0.0f);
+    EXPECT_EQ(plugin.programs()[0].name(), before);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), 0);
+}
+
+TEST_F(Selection, EndOfProgramChangeResetsTheEngine) {
+    sound();
+    EXPECT_EQ(dispatch(e, effEndSetProgram), 1);
+    EXPECT_EQ(plugin.getActiveVoices(), 0);
+    EXPECT_EQ(renderPeak(e, 64), 0.0f);
+}
+
+TEST_F(Selection, MidiProgramChangeSelectsAndTheNotesAfterItPlay) {
+    EventList list;
+    list.noteOn(0, 40, 100).midi(0, 0xC3, 4).noteOn(10, 60, 100).midi(0, 0xC0, 99);
+    dispatch(e, effProcessEvents, 0, 0, list.get());
+    EXPECT_EQ(plugin.getProgram(), 4);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
+    EXPECT_GT(renderPeak(e, 64), 0.0f);
+    EXPECT_EQ(plugin.getActiveVoices(), 1);
+}
+
+} // namespace
