@@ -36,24 +36,26 @@ double measurePitch(std::span<const double> x, double sampleRate, double minHz, 
     for (int lag = minLag + 1; lag <= maxLag; ++lag) {
         if (score[lag] >= 0.9 * best && score[lag] >= score[lag - 1] &&
             score[lag] >= score[lag + 1]) {
-            // Refined at the largest multiple of the period that half the
-            // signal holds: the error of the peak's position shrinks by m.
-            const double period = lag + refine(score[lag - 1], score[lag], score[lag + 1]);
+            // Refined at ever larger multiples of the period within half the
+            // signal: the error of a peak's position shrinks by the multiple.
+            double period = lag + refine(score[lag - 1], score[lag], score[lag + 1]);
             const int half = static_cast<int>(x.size()) / 2;
-            const int m = std::max(1, static_cast<int>(half / period) - 1);
-            const int centre = static_cast<int>(std::lround(m * period));
-            int bestLag = centre;
-            double bestScore = -2.0;
-            for (int l = centre - m - 1; l <= centre + m + 1; ++l) {
-                const double c = correlation(l, half);
-                if (c > bestScore) {
-                    bestScore = c;
-                    bestLag = l;
+            for (int m = 2; (m + 0.5) * period + 4 < half; m *= 2) {
+                const int centre = static_cast<int>(std::lround(m * period));
+                int bestLag = centre;
+                double bestScore = -2.0;
+                for (int l = centre - 3; l <= centre + 3; ++l) {
+                    const double c = correlation(l, half);
+                    if (c > bestScore) {
+                        bestScore = c;
+                        bestLag = l;
+                    }
                 }
+                const double shift = refine(correlation(bestLag - 1, half), bestScore,
+                                            correlation(bestLag + 1, half));
+                period = (bestLag + shift) / m;
             }
-            const double shift =
-                refine(correlation(bestLag - 1, half), bestScore, correlation(bestLag + 1, half));
-            return sampleRate * m / (bestLag + shift);
+            return sampleRate / period;
         }
     }
     return 0.0;
