@@ -1,0 +1,13 @@
+// The two faces the pictures use: bold for captions, regular for running text.
+#pragma once
+
+#include "tools/artgen/Font.h"
+
+namespace artgen {
+
+struct Fonts {
+    Font bold;
+    Font regular;
+};
+
+} // namespace artgen

@@ -1,0 +1,191 @@
+#include "tools/artgen/Panel.h"
+
+#include "tools/artgen/Layout.h"
+#include "tools/artgen/Lighting.h"
+#include "tools/artgen/Noise.h"
+#include "tools/artgen/Shapes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace artgen {
+
+namespace {
+
+constexpr int kCheekWidth = 22;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+const Colour kPanelTop = rgb(226, 223, 215);
+const Colour kPanelBottom = rgb(204, 201, 193);
+const Colour kInk = rgb(58, 56, 53);
+const Colour kEtchShadow = rgb(0, 0, 0, 0.22f);
+const Colour kEtchLight = rgb(255, 255, 255, 0.65f);
+
+void drawPanel(Canvas& c) {
+    c.shade(0, 0, c.width(), c.height(), 1, [](float x, float y) {
+        float t = y / kPanelHeight;
+        Colour col = mix(kPanelTop, kPanelBottom, t);
+        // A faint sheen from the upper left.
+        float sheen = 0.018f * (1.0f - x / kPanelWidth) * (1.0f - t);
+        // Matte powder-coat grain.
+        float grain = (lattice(static_cast<int>(x), static_cast<int>(y), 3u) - 0.5f) * 0.012f +
+                      (valueNoise(x * 0.08f, y * 0.08f, 4u) - 0.5f) * 0.010f;
+        col = scaled(col, 1.0f + sheen + grain);
+        return premul(col);
+    });
+    // Edges of the sheet: lit along the top, shaded along the bottom.
+    for (int x = 0; x < c.width(); ++x) {
+        c.over(x, 0, rgb(255, 255, 255), 0.55f);
+        c.over(x, 1, rgb(255, 255, 255), 0.2f);
+        c.over(x, c.height() - 1, rgb(0, 0, 0), 0.35f);
+        c.over(x, c.height() - 2, rgb(0, 0, 0), 0.12f);
+    }
+}
+
+// Rosewood cheek with vertical grain, rounded towards its outer edge.
+void drawCheek(Canvas& c, int x0, bool left) {
+    int x1 = x0 + kCheekWidth;
+    c.shade(x0, 0, x1, c.height(), 2, [&](float x, float y) {
+        float u = (x - x0) / kCheekWidth; // 0..1 across the cheek
+        float outer = left ? 1.0f - u : u;
+        float bend = std::sin(std::clamp(outer, 0.0f, 1.0f) * kPi * 0.5f);
+        float nx =
+            (left ? -1.0f : 1.0f) * (1.0f - bend) * 0.0f + (left ? -0.6f : 0.6f) * outer * outer;
+        Vec3 n = normalised({nx, 0.0f, 1.0f});
+        float warp = valueNoise(x * 0.15f, y * 0.006f, 21u) * 6.0f;
+        float grain = std::sin((x + warp) * 1.9f + valueNoise(x * 0.5f, y * 0.02f, 22u) * 5.0f);
+        float fibre = valueNoise(x * 1.3f, y * 0.05f, 23u);
+        Colour wood = mix(rgb(78, 40, 24), rgb(120, 66, 38), 0.5f + 0.25f * grain);
+        wood = mix(wood, rgb(58, 28, 16), fibre * 0.35f);
+        float light = 0.55f + 0.6f * diffuse(n);
+        wood = scaled(wood, light);
+        // Lacquer sheen down the length of the cheek.
+        wood = mix(wood, rgb(255, 236, 214), specular(n, 18.0f) * 0.10f);
+        return premul(wood);
+    });
+    // The cheek throws a narrow shadow onto the panel beside it.
+    int inner = left ? x1 : x0 - 1;
+    int step = left ? 1 : -1;
+    for (int y = 0; y < c.height(); ++y) {
+        for (int i = 0; i < 5; ++i) {
+            float k = (left ? 0.30f : 0.16f) * std::exp(-i * 0.7f);
+            c.over(inner + step * i, y, rgb(0, 0, 0), k);
+        }
+        c.over(left ? x1 - 1 : x0, y, rgb(0, 0, 0), 0.5f);
+    }
+}
+
+// A printed caption, with the faint light edge of silk-screen ink below it.
+void caption(Canvas& c, const Font& font, std::string_view text, float cx, float baseline,
+             float size, float tracking, Colour ink = kInk) {
+    TextStyle light{size, tracking, rgb(255, 255, 255, 0.55f)};
+    font.draw(c, text, cx, baseline + 1.0f, light, Align::Centre);
+    TextStyle style{size, tracking, ink};
+    font.draw(c, text, cx, baseline, style, Align::Centre);
+}
+
+// An etched rule: a dark line with a light line under it.
+void rule(Canvas& c, float x0, float x1, float y) {
+    c.shade(static_cast<int>(x0) - 1, static_cast<int>(y) - 1, static_cast<int>(x1) + 2,
+            static_cast<int>(y) + 3, 1, [&](float x, float py) {
+                float fade = std::clamp(std::min(x - x0, x1 - x) / 6.0f, 0.0f, 1.0f);
+                float d = std::fabs(py - (y + 0.5f));
+                float dl = std::fabs(py - (y + 1.5f));
+                Premul s = premul(kEtchShadow, coverage(d - 0.5f) * fade);
+                Premul l = premul(kEtchLight, coverage(dl - 0.5f) * fade);
+                return Premul{s.r + l.r * (1 - s.a), s.g + l.g * (1 - s.a), s.b + l.b * (1 - s.a),
+                              s.a + l.a * (1 - s.a)};
+            });
+}
+
+void groupCaption(Canvas& c, const Font& font, const Group& g) {
+    const Rect& first = kKnobs[g.firstKnob].rect;
+    const Rect& last = kKnobs[g.lastKnob].rect;
+    float x0 = first.left - 8.0f, x1 = last.right + 8.0f;
+    float cx = (x0 + x1) * 0.5f;
+    float baseline = first.top - 14.0f;
+    TextStyle style{10.5f, 2.2f, kInk};
+    float half = font.width(g.caption, style) * 0.5f + 8.0f;
+    float y = baseline - font.capHeight(style.size) * 0.5f - 0.5f;
+    rule(c, x0, cx - half, y);
+    rule(c, cx + half, x1, y);
+    caption(c, font, g.caption, cx, baseline, style.size, style.tracking);
+}
+
+// Scale around a knob: eleven ticks over the knob's sweep.
+void knobScale(Canvas& c, const Rect& r) {
+    float cx = r.centreX(), cy = r.centreY();
+    for (int i = 0; i <= 10; ++i) {
+        float deg = knobAngleDegrees(i * 10);
+        float a = (deg - 90.0f) * kPi / 180.0f;
+        float ca = std::cos(a), sa = std::sin(a);
+        bool major = i == 0 || i == 5 || i == 10;
+        float r0 = 25.5f, r1 = major ? 30.0f : 28.5f;
+        Vec2 p0{cx + ca * r0, cy + sa * r0}, p1{cx + ca * r1, cy + sa * r1};
+        c.shade(r.left - 2, r.top - 2, r.right + 2, r.bottom + 2, 3, [&](float x, float y) {
+            float d = capsule(x, y, p0, p1, major ? 0.75f : 0.6f);
+            return premul(kInk, coverage(d, 0.34f) * 0.85f);
+        });
+    }
+}
+
+void display(Canvas& c) {
+    const Rect& d = kDisplay;
+    // Recess cut into the panel: shadow falls on its upper left inside edge.
+    c.shade(d.left - 10, d.top - 10, d.right + 10, d.bottom + 10, 3, [&](float x, float y) {
+        float outer = roundRect(x, y, d.left - 6, d.top - 6, d.right + 6, d.bottom + 6, 5.0f);
+        float lip = roundRect(x, y, d.left - 6, d.top - 5, d.right + 6, d.bottom + 7, 5.0f);
+        // Light edge below and right of the cut, where the panel faces the light.
+        Premul glow = premul(rgb(255, 255, 255),
+                             coverage(lip, 0.34f) * (1.0f - coverage(outer, 0.34f)) * 0.7f);
+        float bezel = coverage(outer, 0.34f);
+        Colour frame = rgb(28, 29, 30);
+        // The bezel's inner slope: brighter on the lower right, facing the light.
+        float tx = (x - d.left) / d.width(), ty = (y - d.top) / d.height();
+        frame = scaled(frame, 1.0f + 0.5f * std::clamp(tx * 0.3f + ty * 0.7f, 0.0f, 1.0f));
+        Premul b = premul(frame, bezel);
+        return Premul{b.r + glow.r * (1 - b.a), b.g + glow.g * (1 - b.a), b.b + glow.b * (1 - b.a),
+                      b.a + glow.a * (1 - b.a)};
+    });
+    // Glass shadow along the top and left just outside the flat interior.
+    for (int x = d.left - 2; x < d.right + 2; ++x) {
+        for (int y = d.top - 2; y < d.bottom + 2; ++y) {
+            bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom;
+            if (inside) {
+                c.at(x, y) = premul(kDisplayGreen);
+                continue;
+            }
+            c.at(x, y) = premul(scaled(kDisplayGreen, y < d.top || x < d.left ? 0.55f : 0.8f));
+        }
+    }
+}
+
+} // namespace
+
+Canvas drawBackground(const Fonts& fonts) {
+    Canvas c(kPanelWidth, kPanelHeight);
+    drawPanel(c);
+    drawCheek(c, 0, true);
+    drawCheek(c, kPanelWidth - kCheekWidth, false);
+
+    // Title: the maker's mark above, the instrument's name over the display.
+    caption(c, fonts.bold, "QUILLORA", kTitleCentreX, 40.0f, 24.0f, 6.0f, rgb(48, 46, 44));
+    float titleSize = 11.0f;
+    caption(c, fonts.bold, "ELECTRIC PIANO", kTitleCentreX,
+            kTitleCentreY + fonts.bold.capHeight(titleSize) * 0.5f, titleSize, 3.0f,
+            rgb(150, 58, 36));
+
+    for (const Group& g : kGroups) {
+        groupCaption(c, fonts.bold, g);
+    }
+    for (const KnobPlace& k : kKnobs) {
+        knobScale(c, k.rect);
+        caption(c, fonts.bold, k.caption, k.rect.centreX(), k.rect.bottom + 14.0f, 9.0f, 1.2f);
+    }
+    display(c);
+    caption(c, fonts.bold, "HARROWMERE", kTitleCentreX, kPanelHeight - 18.0f, 8.0f, 3.0f,
+            rgb(120, 117, 111));
+    return c;
+}
+
+} // namespace artgen
