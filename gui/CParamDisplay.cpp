@@ -1,0 +1,44 @@
+#include "gui/CParamDisplay.h"
+
+#include "gui/CBitmap.h"
+
+#include <cstdio>
+
+namespace gui {
+
+CParamDisplay::CParamDisplay(const CRect& size, CBitmap* bg, int s)
+    : CControl(size, nullptr, -1, bg), style(s) {}
+
+std::string CParamDisplay::getDisplayText() const {
+    if (valueToString)
+        return valueToString(getValue());
+    char text[32];
+    std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(getValue()));
+    return text;
+}
+
+void CParamDisplay::drawBox(CDrawContext& context) {
+    context.setFillColor(backColor);
+    context.fillRect(size);
+    if (background)
+        context.drawBitmap(*background, size);
+    if (!(style & kNoFrame)) {
+        context.setFrameColor(frameColor);
+        context.drawRect(size);
+    }
+}
+
+void CParamDisplay::drawText(CDrawContext& context, const std::string& text) {
+    if (style & kNoTextStyle)
+        return;
+    context.setFont(font);
+    context.setFontColor(fontColor);
+    context.drawString(text, size, horiAlign);
+}
+
+void CParamDisplay::draw(CDrawContext& context) {
+    drawBox(context);
+    drawText(context, getDisplayText());
+}
+
+} // namespace gui
