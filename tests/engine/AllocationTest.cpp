@@ -1,0 +1,79 @@
+// Event handling and render calls allocate nothing: global operator new is
+// replaced in this test binary and counts while a flag is up.
+#include "support/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace quillora {
+namespace {
+
+using namespace quillora::test;
+
+TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
+    EngineHarness h(programWith({{kModAmt, 0.75f}, {kTreble, 0.9f}}));
+    static float left[kMaxRenderStretch + 64], right[kMaxRenderStretch + 64];
+    static double dleft[4096], dright[4096];
+    const Midi list[] = {noteOn(0, 60, 100),    noteOn(10, 64, 90),    controller(0, 64, 127),
+                         noteOff(20, 60),       controller(30, 64, 0), controller(0, 7, 90),
+                         controller(0, 1, 100), noteOn(40, 67, 127),   programChange(50, 3),
+                         noteOn(60, 72, 100),   controller(0, 123, 0), noteOn(70, 48, 30)};
+    counting = true;
+    delete new int(1); // the counter itself works
+    ASSERT_EQ(allocations.exchange(0), 1);
+    for (std::int32_t n : {512, 1, 4096, kMaxRenderStretch + 64}) {
+        for (int block = 0; block < 8; ++block) {
+            h.engine.beginEventList();
+            for (const Midi& m : list) {
+                if (h.engine.handleMidiEvent(m.frame, m.status, m.data1, m.data2, h.program) !=
+                    kNoProgramChange)
+                    h.engine.reset();
+            }
+            h.engine.update(h.program, h.sampleRate);
+            if (n <= 4096 && block % 2)
+                h.engine.render(h.program, dleft, dright, n);
+            else
+                h.engine.render(h.program, left, right, n);
+        }
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+} // namespace
+} // namespace quillora
