@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kDecay = 0.5;
 constexpr double kRelease = 0.5;
-constexpr double kChannelVolume = 0.2; // the engine's pan gain at the centre after reset
+// The engine's pan gain at the centre after reset, with 6 dB of headroom for chords.
+constexpr double kChannelVolume = 0.1;
 
 int rowFor(int key, int velocity) {
     int r = 0;

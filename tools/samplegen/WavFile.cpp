@@ -20,7 +20,8 @@ void put16(std::vector<char>& b, std::uint16_t v) {
 
 } // namespace
 
-bool writeMonoWav(const std::string& path, std::span<const double> samples, int sampleRate) {
+bool writeWav(const std::string& path, std::span<const double> samples, int channels,
+              int sampleRate) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<char> b;
     b.reserve(44 + dataBytes);
@@ -29,10 +30,10 @@ bool writeMonoWav(const std::string& path, std::span<const double> samples, int 
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put32(b, 16);
     put16(b, 1);
-    put16(b, 1);
+    put16(b, static_cast<std::uint16_t>(channels));
     put32(b, static_cast<std::uint32_t>(sampleRate));
-    put32(b, static_cast<std::uint32_t>(sampleRate) * 2);
-    put16(b, 2);
+    put32(b, static_cast<std::uint32_t>(sampleRate * channels * 2));
+    put16(b, static_cast<std::uint16_t>(channels * 2));
     put16(b, 16);
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     put32(b, dataBytes);

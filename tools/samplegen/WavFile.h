@@ -1,4 +1,4 @@
-// Writes mono 16-bit PCM WAV files for listening and spectrograms.
+// Writes 16-bit PCM WAV files for listening and spectrograms.
 #pragma once
 
 #include <span>
@@ -6,7 +6,9 @@
 
 namespace quillora::samplegen {
 
-// Samples are clipped to -1..1. Returns false when the file cannot be written.
-bool writeMonoWav(const std::string& path, std::span<const double> samples, int sampleRate);
+// Interleaved samples, clipped to -1..1. Returns false when the file cannot be
+// written.
+bool writeWav(const std::string& path, std::span<const double> samples, int channels,
+              int sampleRate);
 
 } // namespace quillora::samplegen
