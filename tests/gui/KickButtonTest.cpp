@@ -2,8 +2,8 @@
 // state is shown while held.
 #include "GuiFixture.h"
 
-#include "gui/CDrawContext.h"
 #include "gui/CBitmap.h"
+#include "gui/CDrawContext.h"
 #include "gui/CKickButton.h"
 
 using namespace gui;
