@@ -1,14 +1,17 @@
-// Caption text for the pictures, rasterised with stb_truetype from a TrueType
-// file (Liberation Sans, the face the kit embeds). Owns the font bytes; draws
-// into a Canvas and calls nothing else.
+// Caption text for the pictures in the kit's own embedded Liberation Sans:
+// glyphs come from gui::Typeface (the bytes the module embeds), placed here
+// with letter spacing and alignment and composited into a Canvas. Also reads
+// the face's copyright and licence notes for the about picture.
 #pragma once
 
 #include "tools/artgen/Canvas.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+namespace gui {
+class Typeface;
+}
 
 namespace artgen {
 
@@ -22,23 +25,22 @@ struct TextStyle {
 
 class Font {
 public:
-    explicit Font(const std::string& path); // throws std::runtime_error when unreadable
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    explicit Font(bool bold);
 
     float width(std::string_view text, const TextStyle& style) const;
     float capHeight(float size) const;
 
-    // Draws ASCII/Latin-1 text with its baseline at `baseline`; `x` is the left
-    // edge, centre or right edge as `align` says. Positions are sub-pixel.
+    // Draws ASCII text with its baseline on the pixel row nearest `baseline`;
+    // `x` is the left edge, centre or right edge as `align` says (sub-pixel).
     void draw(Canvas& canvas, std::string_view text, float x, float baseline,
               const TextStyle& style, Align align = Align::Left) const;
 
+    // Strings of the face's naming table: 0 copyright, 5 version, 13 licence.
+    std::string nameString(int id) const;
+
 private:
-    struct Face;
-    std::vector<unsigned char> data_;
-    std::unique_ptr<Face> face_;
+    const gui::Typeface& face_;
+    bool bold_;
 };
 
 } // namespace artgen

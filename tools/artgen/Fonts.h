@@ -6,8 +6,8 @@
 namespace artgen {
 
 struct Fonts {
-    Font bold;
-    Font regular;
+    Font bold{true};
+    Font regular{false};
 };
 
 } // namespace artgen

@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kCentre = kKnobSize * 0.5f;
 constexpr float kSkirtRadius = 22.0f; // outer edge of the fluted body
-constexpr float kTopRadius = 17.5f;   // where the sloped side meets the top
-constexpr float kCapRadius = 14.5f;   // brushed metal insert
+constexpr float kTopRadius = 18.0f;   // where the sloped side meets the top
+constexpr float kCapRadius = 13.0f;   // brushed metal insert
 constexpr int kFlutes = 28;
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -112,14 +112,14 @@ Premul knobSample(float px, float py, float angle) {
                        {kCentre + ca * to, kCentre + sa * to}, half);
     };
     if (r > kCapRadius + 0.8f) {
-        float d = along(kCapRadius + 1.6f, kSkirtRadius - 1.2f, 1.15f);
+        float d = along(kCapRadius + 1.9f, kSkirtRadius - 1.0f, 1.2f);
         float m = coverage(d, 0.35f);
         c = mix(c, kLine, m * (r > kTopRadius ? 0.9f : 1.0f));
     } else if (r < kCapRadius) {
-        float d = along(4.5f, kCapRadius - 1.5f, 0.9f);
+        float d = along(3.5f, kCapRadius - 1.5f, 0.9f);
         float m = coverage(d, 0.35f);
         // The groove's lower-right wall catches the light.
-        float lit = coverage(along(4.5f, kCapRadius - 1.5f, 1.3f), 0.35f) - m;
+        float lit = coverage(along(3.5f, kCapRadius - 1.5f, 1.3f), 0.35f) - m;
         c = mix(c, rgb(40, 40, 44), m * 0.9f);
         c = mix(c, rgb(250, 250, 250), std::max(0.0f, lit) * 0.25f);
     }

@@ -42,25 +42,35 @@ void drawPanel(Canvas& c) {
     }
 }
 
-// Rosewood cheek with vertical grain, rounded towards its outer edge.
+// Walnut cheek with long wandering grain, rounded over at its outer edge and
+// chamfered at the inner one.
 void drawCheek(Canvas& c, int x0, bool left) {
     int x1 = x0 + kCheekWidth;
-    c.shade(x0, 0, x1, c.height(), 2, [&](float x, float y) {
-        float u = (x - x0) / kCheekWidth; // 0..1 across the cheek
-        float outer = left ? 1.0f - u : u;
-        float bend = std::sin(std::clamp(outer, 0.0f, 1.0f) * kPi * 0.5f);
-        float nx =
-            (left ? -1.0f : 1.0f) * (1.0f - bend) * 0.0f + (left ? -0.6f : 0.6f) * outer * outer;
+    c.shade(x0, 0, x1, c.height(), 3, [&](float x, float y) {
+        float fromOuter = left ? x - x0 : x1 - x; // pixels from the outer edge
+        float fromInner = left ? x1 - x : x - x0;
+        float out = left ? -1.0f : 1.0f; // outward along x
+        float nx = 0.0f;
+        if (fromOuter < 7.0f) {
+            float t = 1.0f - fromOuter / 7.0f;
+            nx = out * t * t * 1.6f;
+        } else if (fromInner < 2.0f) {
+            nx = -out * 0.8f;
+        }
         Vec3 n = normalised({nx, 0.0f, 1.0f});
-        float warp = valueNoise(x * 0.15f, y * 0.006f, 21u) * 6.0f;
-        float grain = std::sin((x + warp) * 1.9f + valueNoise(x * 0.5f, y * 0.02f, 22u) * 5.0f);
-        float fibre = valueNoise(x * 1.3f, y * 0.05f, 23u);
-        Colour wood = mix(rgb(78, 40, 24), rgb(120, 66, 38), 0.5f + 0.25f * grain);
-        wood = mix(wood, rgb(58, 28, 16), fibre * 0.35f);
-        float light = 0.55f + 0.6f * diffuse(n);
+        float w = x + 9.0f * valueNoise(x * 0.045f, y * 0.0035f, 21u) +
+                  2.2f * valueNoise(x * 0.2f, y * 0.018f, 22u);
+        float band = 0.5f + 0.5f * std::sin(w * 2.0f * kPi / 4.3f);
+        band = band * band * band;
+        float figure = valueNoise(x * 0.08f, y * 0.01f, 24u);
+        float pores = valueNoise(x * 1.4f, y * 0.12f, 23u);
+        Colour wood = mix(rgb(138, 84, 48), rgb(96, 54, 30), figure * 0.8f);
+        wood = mix(wood, rgb(58, 30, 16), band * 0.55f);
+        wood = mix(wood, rgb(48, 24, 12), std::max(0.0f, pores - 0.72f) * 1.6f);
+        float light = 0.42f + 0.72f * diffuse(n);
         wood = scaled(wood, light);
-        // Lacquer sheen down the length of the cheek.
-        wood = mix(wood, rgb(255, 236, 214), specular(n, 18.0f) * 0.10f);
+        // Satin lacquer: a soft sheen where the rounding faces the light.
+        wood = mix(wood, rgb(255, 238, 218), specular(n, 14.0f) * 0.16f);
         return premul(wood);
     });
     // The cheek throws a narrow shadow onto the panel beside it.
@@ -160,6 +170,35 @@ void display(Canvas& c) {
     }
 }
 
+// A countersunk cross-head screw holding the panel.
+void screw(Canvas& c, float cx, float cy) {
+    const float r = 4.5f;
+    Mask m(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            m.at(x, y) = coverage(circle(x + 0.5f, y + 0.5f, 8.0f, 8.0f, r + 0.6f));
+        }
+    }
+    m.blur(0.8f);
+    paintMask(c, m, static_cast<int>(cx) - 7, static_cast<int>(cy) - 7, rgb(0, 0, 0, 0.35f));
+    c.shade(static_cast<int>(cx) - 7, static_cast<int>(cy) - 7, static_cast<int>(cx) + 8,
+            static_cast<int>(cy) + 8, 4, [&](float x, float y) {
+                float dx = x - cx, dy = y - cy;
+                float d = length(dx, dy);
+                float k = std::min(d / r, 1.0f);
+                // Domed head: the normal leans outwards towards the rim.
+                Vec3 n = normalised({dx / r * 0.8f * k, dy / r * 0.8f * k, 1.0f});
+                Colour metal = scaled(rgb(176, 174, 170), 0.45f + 0.7f * diffuse(n));
+                metal = mix(metal, rgb(255, 255, 255), specular(n, 20.0f) * 0.45f);
+                // The cross, cut at 45 degrees to look turned home.
+                float u = (dx + dy) * 0.7071f, v = (dx - dy) * 0.7071f;
+                float slot = std::min(std::max(std::fabs(u) - 0.7f, std::fabs(v) - 3.0f),
+                                      std::max(std::fabs(v) - 0.7f, std::fabs(u) - 3.0f));
+                metal = mix(metal, rgb(40, 38, 36), coverage(slot, 0.25f) * 0.85f);
+                return premul(metal, coverage(circle(x, y, cx, cy, r), 0.25f));
+            });
+}
+
 } // namespace
 
 Canvas drawBackground(const Fonts& fonts) {
@@ -167,6 +206,10 @@ Canvas drawBackground(const Fonts& fonts) {
     drawPanel(c);
     drawCheek(c, 0, true);
     drawCheek(c, kPanelWidth - kCheekWidth, false);
+    for (float x : {kCheekWidth + 12.0f, kPanelWidth - kCheekWidth - 12.0f}) {
+        screw(c, x, 14.0f);
+        screw(c, x, kPanelHeight - 14.0f);
+    }
 
     // Title: the maker's mark above, the instrument's name over the display.
     caption(c, fonts.bold, "QUILLORA", kTitleCentreX, 40.0f, 24.0f, 6.0f, rgb(48, 46, 44));
@@ -180,7 +223,8 @@ Canvas drawBackground(const Fonts& fonts) {
     }
     for (const KnobPlace& k : kKnobs) {
         knobScale(c, k.rect);
-        caption(c, fonts.bold, k.caption, k.rect.centreX(), k.rect.bottom + 14.0f, 9.0f, 1.2f);
+        // Above where the knob's value box opens, so the two read together.
+        caption(c, fonts.bold, k.caption, k.rect.centreX(), k.rect.bottom + 10.0f, 9.0f, 1.2f);
     }
     display(c);
     caption(c, fonts.bold, "HARROWMERE", kTitleCentreX, kPanelHeight - 18.0f, 8.0f, 3.0f,

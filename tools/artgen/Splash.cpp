@@ -6,6 +6,8 @@
 #include "tools/artgen/Shapes.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace artgen {
 
@@ -97,6 +99,36 @@ void text(Canvas& c, const Font& font, std::string_view s, float x, float baseli
     font.draw(c, s, x, baseline, {size, tracking, colour}, align);
 }
 
+// Breaks `text` at spaces into lines no wider than `maxWidth`.
+std::vector<std::string> wrap(const Font& font, std::string_view text, const TextStyle& style,
+                              float maxWidth) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string word(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.width(candidate, style) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 Canvas drawSplash(const Fonts& fonts) {
@@ -105,7 +137,7 @@ Canvas drawSplash(const Fonts& fonts) {
     keyboard(c);
 
     const Colour cream = rgb(240, 234, 220);
-    const Colour dim = rgb(170, 164, 152);
+    const Colour dim = rgb(172, 166, 154);
     const Colour accent = rgb(214, 120, 78);
     const float left = 56.0f;
 
@@ -113,32 +145,35 @@ Canvas drawSplash(const Fonts& fonts) {
     text(c, fonts.bold, "ELECTRIC PIANO", left + 3.0f, 122.0f, 13.0f, 4.0f, accent);
     text(c, fonts.regular, "Version 1.2  (vendor version 1200)", left + 2.0f, 152.0f, 13.0f, 0.3f,
          dim);
-    text(c, fonts.regular, "VST 2.4 instrument for Windows and Linux", left + 2.0f, 170.0f, 13.0f,
-         0.3f, dim);
+    text(c, fonts.regular, "Sampled electric piano for Windows and Linux hosts", left + 2.0f,
+         170.0f, 13.0f, 0.3f, dim);
     text(c, fonts.bold, "Harrowmere", left + 2.0f, 204.0f, 17.0f, 0.5f, cream);
     text(c, fonts.regular, "Sound, engine and panel design by the Harrowmere team.", left + 2.0f,
          222.0f, 12.0f, 0.2f, dim);
 
-    // Licence notes of the parts the module embeds.
-    const float right = kPanelWidth - 56.0f;
-    text(c, fonts.bold, "ACKNOWLEDGEMENTS", right, 60.0f, 10.0f, 2.5f, accent, Align::Right);
-    const char* notes[] = {
-        "Liberation Sans typeface",
-        "Digitized data copyright (c) 2010 Google Corporation,",
-        "copyright (c) 2012 Red Hat, Inc.",
-        "Licensed under the SIL Open Font License, Version 1.1.",
-        "",
-        "stb single-file libraries",
-        "Public domain, or the MIT License, at your choice.",
+    // Licence notes of what the module embeds. The font's own naming table
+    // says what it is and under which licence, so the note always matches it.
+    const float column = 470.0f, columnWidth = kPanelWidth - 56.0f - column;
+    text(c, fonts.bold, "ACKNOWLEDGEMENTS", column, 46.0f, 10.0f, 2.5f, accent);
+    TextStyle heading{11.5f, 0.2f, cream}, body{10.5f, 0.15f, dim};
+    float y = 68.0f;
+    auto paragraph = [&](std::string_view title, const std::vector<std::string>& texts) {
+        text(c, fonts.bold, title, column, y, heading.size, heading.tracking, heading.colour);
+        y += 15.0f;
+        for (const std::string& t : texts) {
+            for (const std::string& line : wrap(fonts.regular, t, body, columnWidth)) {
+                text(c, fonts.regular, line, column, y, body.size, body.tracking, body.colour);
+                y += 13.5f;
+            }
+        }
+        y += 8.0f;
     };
-    float y = 82.0f;
-    for (const char* line : notes) {
-        bool heading = line == notes[0] || line == notes[5];
-        text(c, heading ? fonts.bold : fonts.regular, line, right, y, 11.5f, 0.2f,
-             heading ? cream : dim, Align::Right);
-        y += 16.0f;
-    }
-    text(c, fonts.regular, "Click anywhere to close", right, 222.0f, 11.0f, 0.5f,
+    paragraph("Liberation Sans typeface (" + fonts.regular.nameString(5) + ")",
+              {fonts.regular.nameString(0), fonts.regular.nameString(13)});
+    paragraph("stb single-file libraries",
+              {"The editor's pictures are decoded with stb_image: public domain, or the MIT "
+               "License, at your choice."});
+    text(c, fonts.regular, "Click anywhere to close", kPanelWidth - 56.0f, 236.0f, 11.0f, 0.5f,
          rgb(130, 125, 116), Align::Right);
     return c;
 }

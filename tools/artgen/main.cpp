@@ -1,6 +1,6 @@
 // artgen: draws the editor's seven pictures into a directory.
 //   artgen <output directory> [--mock <editor mock PNG>]
-// The output is a pure function of this program and the two font files.
+// The output is a pure function of this program and the kit's embedded font.
 #include "tools/artgen/Buttons.h"
 #include "tools/artgen/KnobStrip.h"
 #include "tools/artgen/Mock.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Fonts fonts{Font(QUILLORA_CAPTION_FONT), Font(QUILLORA_TEXT_FONT)};
+        Fonts fonts;
         Pictures p{drawBackground(fonts), drawKnobStrip(),      drawMenuButton(false),
                    drawMenuButton(true),  drawStepButton(true), drawStepButton(false),
                    drawSplash(fonts)};
