@@ -1,0 +1,131 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <type_traits>
+
+namespace quillora::render {
+
+namespace {
+
+template <typename T>
+std::string shown(T v) {
+    if constexpr (std::is_integral_v<T>) {
+        return std::to_string(v);
+    } else {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
+        return text;
+    }
+}
+
+// Numbers never depend on the locale.
+template <typename T>
+T number(const std::string& option, const std::string& text, T low, T high) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !(value >= low && value <= high))
+        throw UsageError(option + " wants a number from " + shown(low) + " to " + shown(high) +
+                         ", not '" + text + "'");
+    return value;
+}
+
+SampleFormat formatNamed(const std::string& text) {
+    if (text == "16")
+        return SampleFormat::pcm16;
+    if (text == "24")
+        return SampleFormat::pcm24;
+    if (text == "float" || text == "32f" || text == "32")
+        return SampleFormat::float32;
+    throw UsageError("--format wants 16, 24 or float, not '" + text + "'");
+}
+
+} // namespace
+
+const char* usageText() {
+    return "usage: quillora-render [options] [MIDI-FILE]\n"
+           "Plays a Standard MIDI File (or, without one, the built-in demo) through the\n"
+           "Quillora module and writes a stereo WAV file.\n"
+           "\n"
+           "  -o, --output FILE     WAV file to write (default: the MIDI file's name with\n"
+           "                        .wav in the current folder, or quillora-demo.wav)\n"
+           "      --module PATH     the plug-in module (default: Quillora.so beside the tool\n"
+           "                        or in the build tree's module folder)\n"
+           "      --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
+           "      --block FRAMES    block size, 1 to 16384 (default 512)\n"
+           "      --format F        16, 24 or float (default 24)\n"
+           "      --program N       program 0 to 98 to start with (default 0)\n"
+           "      --param NAME=V    set a parameter of the program, V from 0 to 1\n"
+           "                        (e.g. --param Treble=0.7; may be repeated)\n"
+           "      --preset FILE     load a preset file (*.vkp) into the program\n"
+           "      --bank FILE       load a bank file (*.vkb) into all 99 programs\n"
+           "      --tail SECONDS    longest release tail after the end (default 8)\n"
+           "  -q, --quiet           no progress bar\n"
+           "  -h, --help            this text\n";
+}
+
+RenderOptions parseCommandLine(int argc, const char* const* argv) {
+    RenderOptions o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+            if (o.midiFile)
+                throw UsageError("only one MIDI file at a time ('" + *o.midiFile + "' and '" + a +
+                                 "')");
+            o.midiFile = a;
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "-h" || a == "--help") {
+            o.help = true;
+        } else if (a == "-q" || a == "--quiet") {
+            o.progress = false;
+        } else if (a == "-o" || a == "--output") {
+            o.output = value();
+        } else if (a == "--module") {
+            o.module = value();
+        } else if (a == "--rate") {
+            o.settings.sampleRate = number<int>(a, value(), 8000, 384000);
+        } else if (a == "--block") {
+            o.settings.blockSize = number<int>(a, value(), 1, 16384);
+        } else if (a == "--format") {
+            o.format = formatNamed(value());
+        } else if (a == "--program") {
+            o.program = number<int>(a, value(), 0, 98);
+        } else if (a == "--tail") {
+            o.settings.maxTailSeconds = number<double>(a, value(), 0.0, 600.0);
+        } else if (a == "--preset") {
+            o.presetFile = value();
+        } else if (a == "--bank") {
+            o.bankFile = value();
+        } else if (a == "--param") {
+            const std::string& setting = value();
+            size_t eq = setting.find('=');
+            if (eq == std::string::npos || eq == 0)
+                throw UsageError("--param wants NAME=VALUE, not '" + setting + "'");
+            std::string name = setting.substr(0, eq);
+            o.parameters.push_back(
+                {name, number<float>("--param " + name, setting.substr(eq + 1), 0.0f, 1.0f)});
+        } else {
+            throw UsageError("unknown option '" + a + "'");
+        }
+    }
+    if (o.output.empty()) {
+        o.output =
+            o.midiFile
+                ? std::filesystem::path(*o.midiFile).filename().replace_extension(".wav").string()
+                : "quillora-demo.wav";
+    }
+    return o;
+}
+
+} // namespace quillora::render

@@ -1,0 +1,43 @@
+// The renderer's command line: what to play, through which module, how to
+// write it. Parsing only; nothing is opened here.
+#pragma once
+
+#include "OfflineRenderer.h"
+#include "WavWriter.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillora::render {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ParameterSetting {
+    std::string name;
+    float value;
+};
+
+struct RenderOptions {
+    std::optional<std::string> midiFile; // none: the built-in demo
+    std::string output;                  // filled with a default when not given
+    std::optional<std::string> module;
+    RenderSettings settings;
+    SampleFormat format = SampleFormat::pcm24;
+    std::optional<int> program;
+    std::vector<ParameterSetting> parameters;
+    std::optional<std::string> presetFile;
+    std::optional<std::string> bankFile;
+    bool progress = true;
+    bool help = false;
+};
+
+// Throws UsageError with a one-line reason.
+RenderOptions parseCommandLine(int argc, const char* const* argv);
+const char* usageText();
+
+} // namespace quillora::render

@@ -1,0 +1,22 @@
+// A performance as the renderer plays it: short MIDI messages at times in
+// seconds, in playing order, and the time the performance ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace quillora::render {
+
+struct TimedMessage {
+    double seconds;
+    std::uint8_t status;
+    std::uint8_t data1;
+    std::uint8_t data2;
+};
+
+struct MidiSequence {
+    std::vector<TimedMessage> messages; // sorted by time, stable
+    double endSeconds = 0.0;            // last message or end-of-track, whichever is later
+};
+
+} // namespace quillora::render

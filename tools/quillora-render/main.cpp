@@ -1,0 +1,163 @@
+// quillora-render: an offline host. Loads the built module through the C ABI,
+// plays a MIDI file or the built-in demo through it and writes a WAV file.
+#include "CommandLine.h"
+#include "DemoPhrase.h"
+#include "HostedEffect.h"
+#include "MidiFileReader.h"
+#include "OfflineRenderer.h"
+#include "ProgramFileLoading.h"
+#include "ProgressBar.h"
+#include "WavWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillora::render;
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void onSignal(int) {
+    interrupted = true;
+}
+
+// Beside the tool (an installed copy), then the build tree's module folder.
+std::string findModule() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        for (fs::path candidate :
+             {exe.parent_path() / "Quillora.so", exe.parent_path() / "../../module/Quillora.so"})
+            if (fs::is_regular_file(candidate, error))
+                return candidate.lexically_normal().string();
+    }
+    throw std::runtime_error("cannot find Quillora.so beside the tool; give --module PATH");
+}
+
+const char* formatName(SampleFormat f) {
+    return f == SampleFormat::pcm16 ? "16-bit" : f == SampleFormat::pcm24 ? "24-bit" : "float";
+}
+
+// The starting program and every program the performance changes to.
+std::vector<int> programsPlayed(const MidiSequence& sequence, int first, int count) {
+    std::vector<int> programs{first};
+    for (const TimedMessage& m : sequence.messages)
+        if ((m.status & 0xF0) == 0xC0 && m.data1 < count &&
+            std::find(programs.begin(), programs.end(), m.data1) == programs.end())
+            programs.push_back(m.data1);
+    return programs;
+}
+
+// Parameter settings hold for the whole performance: they go into every
+// program it plays, the starting one last so that it stays current.
+void applyParameters(HostedEffect& effect, const std::vector<ParameterSetting>& settings,
+                     const std::vector<int>& programs) {
+    std::vector<std::pair<int, float>> resolved;
+    for (const ParameterSetting& p : settings) {
+        int index = effect.findParameter(p.name);
+        if (index < 0) {
+            std::string known;
+            for (int i = 0; i < effect.parameterCount(); ++i)
+                known += (i ? ", " : "") + effect.parameterName(i);
+            throw UsageError("no parameter named '" + p.name + "' (there are " + known + ")");
+        }
+        resolved.emplace_back(index, p.value);
+    }
+    for (auto program = programs.rbegin(); program != programs.rend(); ++program) {
+        effect.selectProgram(*program);
+        for (auto [index, value] : resolved)
+            effect.setParameter(index, value);
+    }
+}
+
+int run(const RenderOptions& o) {
+    MidiSequence sequence;
+    if (o.midiFile) {
+        try {
+            sequence = readMidiFile(*o.midiFile);
+        } catch (const MidiFileError& e) {
+            throw std::runtime_error(*o.midiFile + ": " + e.what());
+        }
+        std::error_code error;
+        if (fs::equivalent(*o.midiFile, o.output, error))
+            throw UsageError("the output would overwrite the MIDI file " + *o.midiFile);
+    } else {
+        sequence = demoPhrase();
+    }
+
+    HostedEffect effect(o.module ? *o.module : findModule());
+    effect.prepare(o.settings.sampleRate, o.settings.blockSize);
+    if (o.bankFile)
+        loadBankIntoAllPrograms(effect, *o.bankFile);
+    const int first = o.program.value_or(0);
+    effect.selectProgram(first);
+    if (o.presetFile)
+        loadPresetIntoCurrentProgram(effect, *o.presetFile);
+    std::vector<ParameterSetting> settings = o.parameters;
+    if (!o.midiFile && !o.presetFile && !o.bankFile)
+        settings.insert(settings.begin(), {"Volume", kDemoVolume});
+    applyParameters(effect, settings, programsPlayed(sequence, first, effect.programCount()));
+
+    WavWriter wav(o.output, static_cast<int>(o.settings.sampleRate), o.format);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    effect.resume();
+
+    ProgressBar bar(o.progress);
+    float loudest = 0.0f;
+    bool completed = false;
+    OfflineRenderer renderer(effect.effect(), o.settings);
+    long long frames = renderer.render(
+        sequence,
+        [&](const float* l, const float* r, int n) {
+            for (int i = 0; i < n; ++i)
+                loudest = std::fmax(loudest, std::fmax(std::fabs(l[i]), std::fabs(r[i])));
+            wav.write(l, r, n);
+        },
+        [&](const RenderProgress& p) { bar.update(p); }, interrupted, &completed);
+    bar.finish();
+    effect.suspend();
+    if (!completed)
+        throw std::runtime_error("interrupted; nothing written");
+    wav.commit();
+
+    std::printf("wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", peak %.1f dBFS\n",
+                o.output.c_str(), static_cast<double>(frames) / o.settings.sampleRate,
+                static_cast<int>(o.settings.sampleRate), formatName(o.format),
+                static_cast<int>(effect.dispatch(vst::effGetProgram)), effect.programName().c_str(),
+                loudest > 0.0f ? 20.0 * std::log10(static_cast<double>(loudest)) : -999.0);
+    if (wav.clippedSamples() > 0)
+        std::fprintf(stderr,
+                     "quillora-render: warning: %llu samples beyond full scale were clipped; "
+                     "lower Volume or use --format float\n",
+                     static_cast<unsigned long long>(wav.clippedSamples()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        RenderOptions options = parseCommandLine(argc, argv);
+        if (options.help) {
+            std::fputs(usageText(), stdout);
+            return 0;
+        }
+        return run(options);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "quillora-render: %s (see --help)\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillora-render: %s\n", e.what());
+        return 1;
+    }
+}
