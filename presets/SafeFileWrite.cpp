@@ -21,6 +21,14 @@ bool writeAll(const fs::path& path, std::string_view contents) {
     return !out.fail();
 }
 
+// A file marked read-only stays so even for a user who could override it
+// (an administrator, or root), as on Windows.
+bool hasWriteBit(const fs::file_status& status) {
+    constexpr fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & anyWrite) != fs::perms::none;
+}
+
 // Opens without creating or truncating: tells a read-only or locked file.
 bool isWritable(const fs::path& path) {
     std::fstream probe(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -65,7 +73,7 @@ bool replaceFileContents(const fs::path& target, std::string_view contents) {
         return false;
     if (exists && !fs::is_regular_file(status))
         return writeAll(real, contents);
-    if (exists && !isWritable(real))
+    if (exists && (!hasWriteBit(status) || !isWritable(real)))
         return false;
 
     const fs::path temporary = temporaryBeside(real);

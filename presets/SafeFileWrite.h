@@ -9,7 +9,8 @@
 namespace quillora {
 
 // True only when every byte was written and the file closed without error.
-// A target that exists but is not writable fails without touching it; a
+// A target that exists but is not writable, or is marked read-only (no write
+// permission bit, the read-only attribute on Windows), fails untouched; a
 // symbolic link is followed so the link stays; a target that is not a
 // regular file (a device, a pipe) is written in place.
 bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);

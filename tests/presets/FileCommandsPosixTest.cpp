@@ -1,6 +1,6 @@
 // File command failures that need POSIX to arrange: a device that is always
-// full, a disk that fills up mid-write, read-only files for a privileged
-// user, links and permission bits.
+// full, a disk that fills up mid-write, another user's file, links and
+// permission bits.
 #include "presets/FileCommands.h"
 #include "presets/ProgramFiles.h"
 
@@ -60,14 +60,15 @@ TEST(FileCommandsOnPosix, ADiskFillingUpMidWriteKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
 }
 
-TEST(FileCommandsOnPosix, AReadOnlyTargetIsRefusedEvenWhenRunAsRoot) {
+TEST(FileCommandsOnPosix, AnotherUsersFileIsRefused) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "the unprivileged case is FileCommands.AReadOnlyTargetIsReportedAndKept";
+        GTEST_SKIP() << "needs root to act as a second user";
     ScratchFolder folder;
     fs::permissions(folder.path(), fs::perms::all);
-    const fs::path target = folder / "locked.vkp";
+    const fs::path target = folder / "theirs.vkp";
     writeBytes(target, "old");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
     inChild([&] {
         if (setgid(65534) != 0 || setuid(65534) != 0)
             return false;

@@ -204,10 +204,6 @@ TEST_F(FileCommands, AReadOnlyTargetIsReportedAndKept) {
     fs::permissions(target,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (std::fstream(target, std::ios::in | std::ios::out).is_open()) {
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-        GTEST_SKIP() << "this user may write read-only files";
-    }
     dialogs.answer(target);
     saveBank(dialogs, kOwner, bank);
     EXPECT_EQ(messages(), std::vector<std::string>{"The file could not be saved."});
