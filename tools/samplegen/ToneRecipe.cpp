@@ -37,8 +37,8 @@ constexpr std::array<RangeShape, kNumRanges> kRanges{{
     {0.802, 0.375, 0.0, 0.6, 1.45, -38.5, 75.0, 0.20, 0.06, NAN, 0.0},
     {0.561, 0.475, 0.0, 0.55, 1.55, -54.0, 42.0, 0.20, 0.06, NAN, 0.0},
     {0.469, 0.525, 0.0, 0.5, 1.6, -59.0, 42.0, 0.20, 0.06, NAN, 0.0},
-    {0.309, 0.55, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -28.5, 25.0},
-    {0.192, 0.575, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -31.0, 25.0},
+    {0.309, 0.55, 0.0, 0.42, 1.6, NAN, 0.0, 0.0, 0.0, -28.5, 25.0},
+    {0.192, 0.575, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -30.0, 25.0},
     {0.12, 0.675, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -27.0, 20.0},
     {0.06, 0.70, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -23.0, 20.0},
 }};
@@ -55,7 +55,7 @@ constexpr std::array<LayerShape, kRowsPerRange> kLayers{{
     {2.0, 6.0, 10.0},
 }};
 // The two top ranges have one tone for soft and medium; it sits between them.
-constexpr LayerShape kSharedSoftMedium{1.25, -4.0, -5.0};
+constexpr LayerShape kSharedSoftMedium{1.25, -4.0, -12.0};
 
 constexpr double kPingRatio = 19.47;
 constexpr double kBassContactSeconds = 3.0e-3;
