@@ -129,7 +129,7 @@ TEST_F(HostContract, NamesAndStrings) {
     EXPECT_EQ(text(effGetEffectName), "Quillora");
     EXPECT_EQ(text(effGetVendorString), "Harrowmere");
     EXPECT_EQ(text(effGetProductString), "Quillora");
-    char buf[8] = {};
+    char buf[33] = {}; // the customary 32 characters and the terminator
     EXPECT_EQ(dispatch(effect, effGetEffectName, 0, 0, buf), 1);
     EXPECT_EQ(dispatch(effect, effGetVendorString, 0, 0, nullptr), 0);
 }
