@@ -18,7 +18,8 @@ protected:
     OptionMenuTest() {
         normal = new CBitmap(CSurface(16, 16, kBlackCColor));
         pressed = new CBitmap(CSurface(16, 16, kWhiteCColor));
-        menu = new COptionMenu(CRect(33, 12, 49, 28), &listener, 105, normal, pressed, kNoTextStyle);
+        menu =
+            new COptionMenu(CRect(33, 12, 49, 28), &listener, 105, normal, pressed, kNoTextStyle);
         menu->setNbItemsPerColumn(26);
         for (const char* e : {"Save Preset...", "Load Preset...", "Save Bank...", "Load Bank..."})
             menu->addEntry(e);
