@@ -183,7 +183,7 @@ bool Plugin::canParameterBeAutomated(int32 index) {
 int32 Plugin::processEvents(vst::VstEvents* events) {
     if (events == nullptr)
         return 0;
-    bool programChanged = false;
+    int selections = 0; // each one tells the host once, after the guard is let go
     {
         std::lock_guard lock(guard);
         engine.beginEventList();
@@ -198,11 +198,11 @@ int32 Plugin::processEvents(vst::VstEvents* events) {
                 static_cast<std::uint8_t>(midi->midiData[2]), currentProgram());
             if (program != kNoProgramChange) {
                 selectProgram(wrapProgramNumber(program));
-                programChanged = true;
+                ++selections;
             }
         }
     }
-    if (programChanged)
+    for (; selections > 0; --selections)
         updateDisplay();
     return 1;
 }

@@ -178,6 +178,13 @@ TEST_F(Selection, MidiProgramChangeSelectsAndTheNotesAfterItPlay) {
     EXPECT_EQ(host.count(audioMasterUpdateDisplay), 1);
     EXPECT_GT(renderPeak(e, 64), 0.0f);
     EXPECT_EQ(plugin.getActiveVoices(), 1);
+
+    EventList twice;
+    twice.midi(0, 0xC0, 1).midi(0, 0xC0, 2);
+    host.clear();
+    dispatch(e, effProcessEvents, 0, 0, twice.get());
+    EXPECT_EQ(plugin.getProgram(), 2);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), 2) << "one per selection";
 }
 
 } // namespace
