@@ -28,12 +28,20 @@ constexpr int kBlock = 512;
 // Chords at full Volume pass 0 dBFS; the files keep 6 dB of headroom.
 constexpr double kFileGain = 0.5;
 
-// The first factory program's values, in parameter order.
-constexpr float kProgram[quillora::kNumParameters] = {0.5f,  0.5f, 0.5f,   0.5f, 0.65f, 0.5f, 0.0f,
-                                                      0.25f, 0.5f, 0.146f, 0.5f, 0.5f,  1.0f};
+struct NamedProgram {
+    const char* name;
+    float values[quillora::kNumParameters];
+};
+// The first two factory programs: the plain sound, and the hard key shift with
+// overdrive and treble lift.
+constexpr NamedProgram kPrograms[] = {
+    {"plain", {0.5f, 0.5f, 0.5f, 0.5f, 0.65f, 0.5f, 0.0f, 0.25f, 0.5f, 0.146f, 0.5f, 0.5f, 1.0f}},
+    {"bright", {1.0f, 0.8f, 0.5f, 0.5f, 0.65f, 0.5f, 0.5f, 0.25f, 0.5f, 0.146f, 0.5f, 0.5f, 1.0f}},
+};
 
 std::vector<double> renderScene(const std::vector<std::int16_t>& table,
-                                const quillora::samplegen::AuditionScene& scene) {
+                                const quillora::samplegen::AuditionScene& scene,
+                                const NamedProgram& named) {
     std::vector<MidiAt> midi;
     for (const auto& n : scene.notes) {
         const auto on = static_cast<long long>(n.start * kRate);
@@ -47,7 +55,7 @@ std::vector<double> renderScene(const std::vector<std::int16_t>& table,
 
     quillora::Program program;
     for (int i = 0; i < quillora::kNumParameters; ++i)
-        program.setValue(i, kProgram[i]);
+        program.setValue(i, named.values[i]);
     auto engine = std::make_unique<quillora::EngineState>();
     engine->samples = table.data();
     engine->startSmoothers(kRate);
@@ -91,8 +99,10 @@ int main(int argc, char** argv) {
     }
     quillora::crossFadeLoops(table, quillora::kKeyGroupTable);
     bool ok = true;
-    for (const auto& scene : quillora::samplegen::auditionScenes())
-        ok &= quillora::samplegen::writeWav(std::string(argv[2]) + "/engine-" + scene.name + ".wav",
-                                            renderScene(table, scene), 2, kRate);
+    for (const NamedProgram& program : kPrograms)
+        for (const auto& scene : quillora::samplegen::auditionScenes())
+            ok &= quillora::samplegen::writeWav(std::string(argv[2]) + "/engine-" + program.name +
+                                                    "-" + scene.name + ".wav",
+                                                renderScene(table, scene, program), 2, kRate);
     return ok ? 0 : 1;
 }
