@@ -5,6 +5,7 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +59,11 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
+    // Render must know the connection before Xft does: close hooks run newest
+    // first, and Xft's (which frees glyphs through Render) must run before
+    // Render's, or Render keeps stale data for a reused Display address.
+    int renderEvents = 0, renderErrors = 0;
+    XRenderQueryExtension(display, &renderEvents, &renderErrors);
     // Checked creation: a stale parent id answers an error here instead of
     // reaching the host's (or Xlib's fatal) error handler.
     xcb_connection_t* connection = XGetXCBConnection(display);

@@ -1,0 +1,457 @@
+// The X11 back-end tried for real: needs a display (run by the windowing test
+// stage under its own Xvfb). A stand-in host window, XTest input, read-back.
+// GoogleTest before Xlib: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "gui/PlatformWindow.h"
+#include "platform/X11Host.h"
+#include "vst/VstAbi.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 856, kHeight = 328;
+
+struct MouseEvent {
+    char kind; // 'd'own, 'm'ove, 'u'p, 'w'heel
+    int x, y, buttons;
+    float distance = 0;
+};
+
+// Stands in for the kit's frame: an RGBA surface that input paints on.
+class PaintingSink : public gui::PlatformEventSink {
+public:
+    PaintingSink() : pixels(static_cast<std::size_t>(kWidth) * kHeight) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[y * kWidth + x] =
+                    0xff000000u | (x & 0xff) | ((y & 0xff) << 8) | (((x ^ y) & 0xff) << 16);
+    }
+    void onMouseDown(int x, int y, int buttons) override {
+        mouse.push_back({'d', x, y, buttons});
+        paint(x, y, 4, 0xff0000ffu);
+    }
+    void onMouseMoved(int x, int y, int buttons) override {
+        mouse.push_back({'m', x, y, buttons});
+        if (buttons & gui::kLButton)
+            paint(x, y, 1, 0xff00ff00u);
+    }
+    void onMouseUp(int x, int y, int buttons) override {
+        mouse.push_back({'u', x, y, buttons});
+        paint(x, y, 4, 0xffff0000u);
+    }
+    bool onMouseWheel(int x, int y, float distance, int buttons) override {
+        mouse.push_back({'w', x, y, buttons, distance});
+        return true;
+    }
+    bool onKeyDown(const gui::PlatformKey& key) override {
+        keysDown.push_back(key);
+        return true;
+    }
+    bool onKeyUp(const gui::PlatformKey& key) override {
+        keysUp.push_back(key);
+        return true;
+    }
+    void onExpose(const gui::PlatformRect& area) override {
+        ++exposes;
+        if (window)
+            window->present(surface(), area);
+    }
+    gui::PixelSurface surface() const { return {pixels.data(), kWidth, kHeight, kWidth}; }
+
+    void paint(int cx, int cy, int radius, std::uint32_t colour) {
+        gui::PlatformRect r{std::max(cx - radius, 0), std::max(cy - radius, 0),
+                            std::min(cx + radius + 1, kWidth), std::min(cy + radius + 1, kHeight)};
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels[y * kWidth + x] = colour;
+        if (window && r.left < r.right && r.top < r.bottom)
+            window->present(surface(), r);
+    }
+
+    std::vector<std::uint32_t> pixels;
+    std::vector<MouseEvent> mouse;
+    std::vector<gui::PlatformKey> keysDown, keysUp;
+    int exposes = 0;
+    gui::PlatformWindow* window = nullptr;
+};
+
+void screenshot(const char* name) {
+    if (const char* dir = std::getenv("QUILLORA_SHOT_DIR")) {
+        std::string command = std::string("import -window root ") + dir + "/" + name + ".png";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+class X11WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        host.emplace(kWidth + 40, kHeight + 200);
+        window = gui::createPlatformWindow(host->parent(), kWidth, kHeight, sink);
+        ASSERT_TRUE(window);
+        sink.window = window.get();
+        handle = static_cast<Window>(reinterpret_cast<std::uintptr_t>(window->nativeHandle()));
+        ASSERT_TRUE(pumpUntil([&] { return sink.exposes > 0; }));
+    }
+    void TearDown() override {
+        window.reset();
+        host.reset();
+        // Xvfb refuses some connections made right after others closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    bool pumpUntil(const std::function<bool()>& done, int ms = 2000) {
+        return test::pumpUntil([&] { window->pumpEvents(); }, done, ms);
+    }
+    void settle() {
+        pumpUntil([] { return false; }, 60);
+    }
+    void click(int x, int y, unsigned button = 1) {
+        host->moveTo(handle, x, y);
+        host->button(button, true);
+        host->button(button, false);
+        settle();
+    }
+    bool shownAsPresented() { return host->readBack(handle, kWidth, kHeight) == sink.pixels; }
+
+    std::optional<test::X11Host> host;
+    PaintingSink sink;
+    std::unique_ptr<gui::PlatformWindow> window;
+    Window handle = 0;
+};
+
+TEST_F(X11WindowTest, OpensAsAChildOfTheHostWindowShowingWhatWasPresented) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host->display(), handle, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(parent, static_cast<Window>(reinterpret_cast<std::uintptr_t>(host->parent())));
+    EXPECT_TRUE(shownAsPresented());
+}
+
+TEST_F(X11WindowTest, RefusesAParentThatDoesNotExist) {
+    PaintingSink other;
+    EXPECT_EQ(gui::createPlatformWindow(reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), 10, 10,
+                                        other),
+              nullptr);
+    EXPECT_EQ(gui::createPlatformWindow(nullptr, 10, 10, other), nullptr);
+}
+
+TEST_F(X11WindowTest, DeliversAClickAndADragInWindowCoordinatesAndShowsTheResult) {
+    host->moveTo(handle, 100, 100);
+    settle();
+    host->button(1, true);
+    for (int step = 1; step <= 10; ++step) {
+        host->moveTo(handle, 100 + step * 10, 100 + step * 5);
+        settle();
+    }
+    host->button(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return !sink.mouse.empty() && sink.mouse.back().kind == 'u'; }));
+    std::vector<MouseEvent> drag;
+    for (const MouseEvent& e : sink.mouse)
+        if (e.kind != 'm' || e.buttons != 0)
+            drag.push_back(e);
+    ASSERT_GE(drag.size(), 3u);
+    EXPECT_EQ(drag.front().kind, 'd');
+    EXPECT_EQ(drag.front().x, 100);
+    EXPECT_EQ(drag.front().y, 100);
+    EXPECT_EQ(drag.front().buttons, gui::kLButton);
+    for (std::size_t i = 1; i + 1 < drag.size(); ++i) {
+        EXPECT_EQ(drag[i].kind, 'm');
+        EXPECT_EQ(drag[i].buttons, gui::kLButton);
+    }
+    EXPECT_EQ(drag.back().x, 200);
+    EXPECT_EQ(drag.back().y, 150);
+    EXPECT_EQ(drag.back().buttons, gui::kLButton);
+    settle();
+    EXPECT_TRUE(shownAsPresented());
+    screenshot("x11-drag");
+}
+
+TEST_F(X11WindowTest, ReportsButtonsModifiersAndDoubleClicks) {
+    click(50, 60, 3);
+    host->key(XK_Shift_L, true);
+    click(50, 60, 1);
+    host->key(XK_Shift_L, false);
+    click(300, 60, 1);
+    click(300, 60, 1); // the second press of a double click
+    std::vector<MouseEvent> downs;
+    for (const MouseEvent& e : sink.mouse)
+        if (e.kind == 'd')
+            downs.push_back(e);
+    ASSERT_EQ(downs.size(), 4u);
+    EXPECT_EQ(downs[0].buttons, gui::kRButton);
+    EXPECT_EQ(downs[1].buttons, gui::kLButton | gui::kShift);
+    EXPECT_EQ(downs[2].buttons, gui::kLButton);
+    EXPECT_EQ(downs[3].buttons, gui::kLButton | gui::kDoubleClick);
+}
+
+TEST_F(X11WindowTest, TurnsWheelNotchesIntoDistances) {
+    host->moveTo(handle, 400, 200);
+    host->button(4, true);
+    host->button(4, false);
+    host->button(5, true);
+    host->button(5, false);
+    settle();
+    std::vector<MouseEvent> wheel;
+    for (const MouseEvent& e : sink.mouse)
+        if (e.kind == 'w')
+            wheel.push_back(e);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(wheel[0].distance, 1.0f);
+    EXPECT_EQ(wheel[1].distance, -1.0f);
+    EXPECT_EQ(wheel[0].x, 400);
+    EXPECT_EQ(wheel[0].y, 200);
+    EXPECT_TRUE(std::none_of(sink.mouse.begin(), sink.mouse.end(),
+                             [](const MouseEvent& e) { return e.kind == 'd' || e.kind == 'u'; }));
+}
+
+TEST_F(X11WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
+    click(10, 10);
+    host->tap(XK_a);
+    host->tap(XK_Left);
+    host->key(XK_Control_L, true);
+    host->tap(XK_Up);
+    host->key(XK_Control_L, false);
+    settle();
+    std::vector<gui::PlatformKey> keys;
+    for (const gui::PlatformKey& k : sink.keysDown)
+        if (k.virtualKey != vst::VKEY_CONTROL)
+            keys.push_back(k);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].character, 'a');
+    EXPECT_EQ(keys[0].virtualKey, 0);
+    EXPECT_EQ(keys[1].virtualKey, vst::VKEY_LEFT);
+    EXPECT_EQ(keys[1].character, 0);
+    EXPECT_EQ(keys[2].virtualKey, vst::VKEY_UP);
+    EXPECT_EQ(keys[2].modifiers, vst::MODIFIER_COMMAND);
+    EXPECT_GE(sink.keysUp.size(), 3u);
+}
+
+// ---- pop-up menu
+
+std::vector<gui::PlatformMenuItem> programMenu() {
+    std::vector<gui::PlatformMenuItem> items;
+    const char* commands[] = {"Load Preset...", "Save Preset...", "Load Bank...", "Save Bank...",
+                              "-"};
+    for (int i = 0; i < 104; ++i) {
+        gui::PlatformMenuItem item;
+        if (i < 5) {
+            item.title = commands[i];
+        } else {
+            item.title = "Program ";
+            item.title += std::to_string(i - 4);
+        }
+        item.separator = i == 4;
+        item.columnBreak = i == 26 || i == 52 || i == 78;
+        items.push_back(item);
+    }
+    items[7].checked = true;
+    return items;
+}
+
+class X11MenuTest : public X11WindowTest {
+protected:
+    // Opens the menu at the frame's point (x, y); answers its window.
+    Window open(int x, int y) {
+        window->popupMenu(programMenu(), x, y, [this](int index) { chosen.push_back(index); });
+        settle();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(host->display(), DefaultRootWindow(host->display()), &root, &parent, &children,
+                   &count);
+        Window menu = count ? children[count - 1] : 0; // the topmost
+        if (children)
+            XFree(children);
+        return menu;
+    }
+    std::vector<int> chosen;
+};
+
+TEST_F(X11MenuTest, ChoosesTheClickedItemAndMayExtendBeyondTheEditor) {
+    Window menu = open(700, 300);
+    XWindowAttributes a;
+    XGetWindowAttributes(host->display(), menu, &a);
+    EXPECT_TRUE(a.override_redirect);
+    int editorBottom = 0, editorX = 0;
+    host->toRoot(handle, 0, kHeight, editorX, editorBottom);
+    EXPECT_GT(a.y + a.height, editorBottom); // four columns of 26 reach below the editor
+    screenshot("x11-menu");
+    // Item 6 ("Program 2") sits in the first column below the separator.
+    int y = 1 + 4 * 18 + 7 + 1 * 18 + 9;
+    host->moveTo(menu, 40, y);
+    host->button(1, true);
+    host->button(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen, std::vector<int>{6});
+}
+
+TEST_F(X11MenuTest, ClosesWithoutAChoiceOnEscapeOrAClickBeside) {
+    open(100, 50);
+    host->tap(XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return chosen.size() == 1; }));
+    open(100, 50);
+    host->moveTo(handle, 5, 5); // left of the menu
+    host->button(1, true);
+    host->button(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return chosen.size() == 2; }));
+    EXPECT_EQ(chosen, (std::vector<int>{-1, -1}));
+    // The click that closed the menu is not a click in the frame.
+    EXPECT_TRUE(std::none_of(sink.mouse.begin(), sink.mouse.end(),
+                             [](const MouseEvent& e) { return e.kind == 'd'; }));
+}
+
+TEST_F(X11MenuTest, ChoosesWithTheKeyboardAcrossColumns) {
+    open(100, 50);
+    host->tap(XK_Down);  // Load Preset... (0)
+    host->tap(XK_Right); // Program 22 (26)
+    host->tap(XK_Down);  // 27
+    host->tap(XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen, std::vector<int>{27});
+}
+
+TEST_F(X11MenuTest, ReleasingTheOpeningClickDoesNotChoose) {
+    host->moveTo(handle, 100, 50);
+    host->button(3, true); // the press that opened the menu, as the kit would see it
+    open(100, 50);
+    host->button(3, false);
+    settle();
+    EXPECT_TRUE(chosen.empty());
+    host->tap(XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
+}
+
+TEST_F(X11MenuTest, ClosingTheWindowDropsAnOpenMenuSilently) {
+    open(100, 50);
+    window.reset();
+    EXPECT_TRUE(chosen.empty());
+}
+
+// ---- inline editor
+
+class X11EditTest : public X11WindowTest {
+protected:
+    void begin(const std::string& text, int maxCharacters = 255) {
+        gui::PlatformTextEditStyle style;
+        style.fontColour = {0, 0, 0, 255};
+        style.backColour = {135, 173, 52, 255};
+        style.maxCharacters = maxCharacters;
+        window->beginTextEdit(field, text, style,
+                              [this](const std::string& t) { results.push_back(t); });
+        settle();
+    }
+    void type(const std::string& ascii) {
+        for (char c : ascii)
+            host->tap(static_cast<KeySym>(c));
+        settle();
+    }
+    gui::PlatformRect field{428, 128, 548, 144};
+    std::vector<std::string> results;
+};
+
+TEST_F(X11EditTest, ReplacesTheSelectedTextAndCommitsOnEnter) {
+    begin("Init Piano");
+    screenshot("x11-edit-selected");
+    type("mk");
+    host->tap(XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"mk"});
+    // The frame has the keyboard again.
+    host->tap(XK_b);
+    settle();
+    ASSERT_FALSE(sink.keysDown.empty());
+    EXPECT_EQ(sink.keysDown.back().character, 'b');
+}
+
+TEST_F(X11EditTest, EditsWithCaretKeysAndTypesBeyondAscii) {
+    host->mapSpareKey(XK_udiaeresis);
+    begin("Rhodes");
+    host->tap(XK_End);
+    host->tap(XK_BackSpace);
+    host->tap(XK_Home);
+    host->tap(XK_udiaeresis);
+    settle();
+    screenshot("x11-edit-typing");
+    window->endTextEdit(); // commits at once, like Enter
+    EXPECT_EQ(results, std::vector<std::string>{"\xc3\xbcRhode"});
+}
+
+TEST_F(X11EditTest, EscapeEndsWithTheOriginalText) {
+    begin("Soft");
+    type("xyz");
+    host->tap(XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"Soft"});
+}
+
+TEST_F(X11EditTest, AClickBesideTheFieldCommitsAndReachesTheFrame) {
+    begin("Soft");
+    type("hard");
+    click(20, 20);
+    ASSERT_EQ(results, std::vector<std::string>{"hard"});
+    EXPECT_TRUE(std::any_of(sink.mouse.begin(), sink.mouse.end(),
+                            [](const MouseEvent& e) { return e.kind == 'd' && e.x == 20; }));
+}
+
+TEST_F(X11EditTest, StopsAtTheCharacterLimit) {
+    begin("", 4);
+    type("abcdef");
+    window->endTextEdit();
+    EXPECT_EQ(results, std::vector<std::string>{"abcd"});
+}
+
+TEST_F(X11EditTest, PastesTheClipboardsUtf8Text) {
+    // The host connection owns CLIPBOARD and answers as another application would.
+    Display* d = host->display();
+    Window owner = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XSetSelectionOwner(d, clipboard, owner, CurrentTime);
+    XSync(d, False);
+    const std::string offered = "Wurli \xe2\x80\x93 200A\nsecond line";
+    begin("Soft");
+    host->key(XK_Control_L, true);
+    host->tap(XK_v);
+    host->key(XK_Control_L, false);
+    auto serve = [&] {
+        window->pumpEvents();
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type != SelectionRequest)
+                continue;
+            XSelectionRequestEvent& r = e.xselectionrequest;
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = r.requestor;
+            reply.selection = r.selection;
+            reply.target = r.target;
+            reply.time = r.time;
+            reply.property = None;
+            if (r.target == utf8) {
+                XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered.data()),
+                                static_cast<int>(offered.size()));
+                reply.property = r.property;
+            }
+            XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+            XFlush(d);
+        }
+    };
+    test::pumpUntil(
+        serve, [] { return false; }, 300);
+    window->endTextEdit();
+    XDestroyWindow(d, owner);
+    EXPECT_EQ(results, std::vector<std::string>{"Wurli \xe2\x80\x93 200A"});
+}
+
+} // namespace
