@@ -5,12 +5,17 @@ set -euo pipefail
 seconds="${QUILLORA_FUZZ_SECONDS:-25}"
 cmake --preset fuzz -G Ninja >/dev/null
 cmake --build --preset fuzz --target fuzz_program_line fuzz_program_files -j "$QUILLORA_JOBS"
+out=build/fuzz/presets-corpus
 for target in program_line program_files; do
-    work="build/fuzz/presets-corpus/$target"
-    mkdir -p "$work"
+    mkdir -p "$out/$target"
     echo "fuzz_$target for ${seconds}s"
+    status=0
     "build/fuzz/presets/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="build/fuzz/presets-corpus/$target-" \
-        "$work" "presets/fuzz/corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units)|ERROR|SUMMARY' || true
-    test "${PIPESTATUS[0]}" -eq 0
+        -artifact_prefix="$out/$target-" "$out/$target" "presets/fuzz/corpus/$target" \
+        >"$out/$target.log" 2>&1 || status=$?
+    grep -E '^Done|^stat::number_of_executed_units' "$out/$target.log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$out/$target.log"
+        exit 1
+    fi
 done
