@@ -2,41 +2,53 @@
 
 #include "tools/artgen/Layout.h"
 
-#include <cstdio>
+#include "gui/CDrawContext.h"
+#include "gui/PngDecoder.h"
+#include "gui/PngEncoder.h"
 
 namespace artgen {
 
-Canvas composeEditorMock(const Pictures& p, const Fonts& fonts) {
-    Canvas c = p.background.crop(0, 0, kPanelWidth, kPanelHeight);
+namespace {
+
+gui::CRect toRect(const Rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> composeEditorMock(const EncodedPictures& p) {
+    // Decoded as the kit decodes its pictures, then drawn as its views draw them.
+    gui::CSurface background = gui::decodePng(p.background), knob = gui::decodePng(p.knob),
+                  menu = gui::decodePng(p.menuInactive), next = gui::decodePng(p.next),
+                  prev = gui::decodePng(p.prev);
+    gui::CSurface surface(kPanelWidth, kPanelHeight);
+    gui::CDrawContext dc(surface);
+    dc.drawSurface(background, {0, 0, kPanelWidth, kPanelHeight});
     for (std::size_t i = 0; i < kKnobs.size(); ++i) {
         const KnobPlace& k = kKnobs[i];
-        int frame = static_cast<int>(k.defaultValue * 100.0f);
-        if (i == 7) {
-            frame = 73; // one knob off its default, to see an odd angle
-        }
-        c.draw(p.knob.crop(0, frame * kKnobSize, kKnobSize, kKnobSize), k.rect.left, k.rect.top);
+        // Default values, except one knob at an odd angle.
+        int frame = i == 7 ? 73 : static_cast<int>(k.defaultValue * 100.0f);
+        dc.drawSurface(knob, toRect(k.rect), {0, frame * kKnobSize});
     }
-    c.draw(p.menuInactive, kMenuButton.left, kMenuButton.top);
-    c.draw(p.prev.crop(0, 0, kButtonSize, kButtonSize), kPrevButton.left, kPrevButton.top);
-    c.draw(p.next.crop(0, kButtonSize, kButtonSize, kButtonSize), kNextButton.left,
-           kNextButton.top);
+    dc.drawSurface(menu, toRect(kMenuButton));
+    dc.drawSurface(prev, toRect(kPrevButton));
+    dc.drawSurface(next, toRect(kNextButton), {0, kButtonSize}); // held down
 
-    TextStyle label{12.0f, 0.0f, rgb(0, 0, 0)};
-    fonts.regular.draw(c, "01", kProgramNumber.left, kProgramNumber.bottom - 4.0f, label);
-    fonts.regular.draw(c, "Default", kProgramName.left, kProgramName.bottom - 4.0f, label);
-    fonts.regular.draw(c, "Voices 00", kVoices.left, kVoices.bottom - 4.0f, label);
+    dc.setFontColor({0, 0, 0, 255});
+    dc.setFont(gui::kNormalFont);
+    dc.drawString("01", toRect(kProgramNumber), gui::kLeftText);
+    dc.drawString("Soft Keys", toRect(kProgramName), gui::kLeftText);
+    dc.drawString("Voices 03", toRect(kVoices), gui::kLeftText);
 
-    // The Decay knob's tooltip, as the kit's parameter display draws it.
-    const Rect tip{272, 276, 352, 300};
-    for (int y = tip.top; y < tip.bottom; ++y) {
-        for (int x = tip.left; x < tip.right; ++x) {
-            bool edge = x == tip.left || y == tip.top || x == tip.right - 1 || y == tip.bottom - 1;
-            c.at(x, y) = premul(edge ? rgb(0, 0, 0) : rgb(64, 64, 64));
-        }
-    }
-    fonts.regular.draw(c, "73 %", tip.centreX(), tip.bottom - 8.0f,
-                       {12.0f, 0.0f, rgb(255, 255, 255)}, Align::Centre);
-    return c;
+    // The Decay knob's value box, as the tooltip display draws it.
+    const gui::CRect tip{272, 276, 352, 300};
+    dc.setFillColor({64, 64, 64, 255});
+    dc.fillRect(tip);
+    dc.setFrameColor({0, 0, 0, 255});
+    dc.drawRect(tip);
+    dc.setFontColor({255, 255, 255, 255});
+    dc.drawString("73 %", tip, gui::kCenterText);
+    return gui::encodePng(surface);
 }
 
 } // namespace artgen

@@ -1,17 +1,18 @@
-// A picture of the whole editor as the kit would show it (background, knobs at
-// assorted values, the program strip and one open tooltip), for looking at the
-// pictures together. Not a resource; written only on request.
+// A picture of the whole editor drawn by the kit itself from the encoded
+// pictures (background, knobs at assorted values from the strip, the program
+// strip with its texts, one open value box), for judging the pictures together
+// as the user will see them. Not a resource; written only on request.
 #pragma once
 
-#include "tools/artgen/Canvas.h"
-#include "tools/artgen/Fonts.h"
+#include <cstdint>
+#include <vector>
 
 namespace artgen {
 
-struct Pictures {
-    Canvas background, knob, menuInactive, menuActive, next, prev, splash;
+struct EncodedPictures {
+    std::vector<std::uint8_t> background, knob, menuInactive, next, prev;
 };
 
-Canvas composeEditorMock(const Pictures& p, const Fonts& fonts);
+std::vector<std::uint8_t> composeEditorMock(const EncodedPictures& p);
 
 } // namespace artgen

@@ -141,21 +141,30 @@ void knobScale(Canvas& c, const Rect& r) {
 
 void display(Canvas& c) {
     const Rect& d = kDisplay;
-    // Recess cut into the panel: shadow falls on its upper left inside edge.
+    const float cut = 7.0f, radius = 6.0f;
+    auto outer = [&](float x, float y) {
+        return roundRect(x, y, d.left - cut, d.top - cut, d.right + cut, d.bottom + cut, radius);
+    };
     c.shade(d.left - 10, d.top - 10, d.right + 10, d.bottom + 10, 3, [&](float x, float y) {
-        float outer = roundRect(x, y, d.left - 6, d.top - 6, d.right + 6, d.bottom + 6, 5.0f);
-        float lip = roundRect(x, y, d.left - 6, d.top - 5, d.right + 6, d.bottom + 7, 5.0f);
-        // Light edge below and right of the cut, where the panel faces the light.
-        Premul glow = premul(rgb(255, 255, 255),
-                             coverage(lip, 0.34f) * (1.0f - coverage(outer, 0.34f)) * 0.7f);
-        float bezel = coverage(outer, 0.34f);
-        Colour frame = rgb(28, 29, 30);
-        // The bezel's inner slope: brighter on the lower right, facing the light.
-        float tx = (x - d.left) / d.width(), ty = (y - d.top) / d.height();
-        frame = scaled(frame, 1.0f + 0.5f * std::clamp(tx * 0.3f + ty * 0.7f, 0.0f, 1.0f));
-        Premul b = premul(frame, bezel);
-        return Premul{b.r + glow.r * (1 - b.a), b.g + glow.g * (1 - b.a), b.b + glow.b * (1 - b.a),
-                      b.a + glow.a * (1 - b.a)};
+        float o = outer(x, y);
+        // The panel's edge round the cut: lit below and to the right, shaded
+        // above and to the left where it falls away from the light.
+        float gx = outer(x + 0.25f, y) - outer(x - 0.25f, y);
+        float gy = outer(x, y + 0.25f) - outer(x, y - 0.25f);
+        float gl = std::max(length(gx, gy), 1e-6f);
+        gx /= gl;
+        gy /= gl;
+        float facing = -(gx * kLight.x + gy * kLight.y); // > 0 where the edge faces the light
+        float rim = coverage(std::fabs(o - 0.75f) - 0.75f, 0.34f);
+        Premul edge = facing > 0 ? premul(rgb(255, 255, 255), rim * facing * 0.75f)
+                                 : premul(rgb(0, 0, 0), rim * -facing * 0.28f);
+        // Bezel wall sloping down to the glass; its normal leans inwards.
+        Vec3 n = normalised({-gx * 0.9f, -gy * 0.9f, 0.55f});
+        Colour wall = scaled(rgb(40, 41, 42), 0.35f + 0.95f * diffuse(n));
+        wall = mix(wall, rgb(255, 255, 255), specular(n, 24.0f) * 0.12f);
+        Premul b = premul(wall, coverage(o, 0.34f));
+        return Premul{b.r + edge.r * (1 - b.a), b.g + edge.g * (1 - b.a), b.b + edge.b * (1 - b.a),
+                      b.a + edge.a * (1 - b.a)};
     });
     // Glass shadow along the top and left just outside the flat interior.
     for (int x = d.left - 2; x < d.right + 2; ++x) {
@@ -227,8 +236,9 @@ Canvas drawBackground(const Fonts& fonts) {
         caption(c, fonts.bold, k.caption, k.rect.centreX(), k.rect.bottom + 10.0f, 9.0f, 1.2f);
     }
     display(c);
-    caption(c, fonts.bold, "HARROWMERE", kTitleCentreX, kPanelHeight - 18.0f, 8.0f, 3.0f,
-            rgb(120, 117, 111));
+    // The maker's mark along the bottom edge, under the panel's centre line.
+    caption(c, fonts.bold, "HARROWMERE", kTitleCentreX, kPanelHeight - 16.0f, 8.5f, 3.2f,
+            rgb(118, 114, 108));
     return c;
 }
 

@@ -20,24 +20,27 @@ int main(int argc, char** argv) {
     }
     try {
         Fonts fonts;
-        Pictures p{drawBackground(fonts), drawKnobStrip(),      drawMenuButton(false),
-                   drawMenuButton(true),  drawStepButton(true), drawStepButton(false),
-                   drawSplash(fonts)};
-        std::string dir = argv[1];
+        Canvas background = drawBackground(fonts), knob = drawKnobStrip();
+        Canvas menuInactive = drawMenuButton(false), menuActive = drawMenuButton(true);
+        Canvas next = drawStepButton(true), prev = drawStepButton(false);
+        Canvas splash = drawSplash(fonts);
         const std::pair<const char*, const Canvas*> files[] = {
-            {"background.png", &p.background},
-            {"knob.png", &p.knob},
-            {"menuinactive.png", &p.menuInactive},
-            {"menuactive.png", &p.menuActive},
-            {"next.png", &p.next},
-            {"prev.png", &p.prev},
-            {"splashscreen.png", &p.splash},
+            {"background.png", &background},
+            {"knob.png", &knob},
+            {"menuinactive.png", &menuInactive},
+            {"menuactive.png", &menuActive},
+            {"next.png", &next},
+            {"prev.png", &prev},
+            {"splashscreen.png", &splash},
         };
+        std::string dir = argv[1];
         for (const auto& [name, canvas] : files) {
             writeFile(dir + "/" + name, encodePng(*canvas));
         }
         if (argc == 4 && std::string(argv[2]) == "--mock") {
-            writeFile(argv[3], encodePng(composeEditorMock(p, fonts)));
+            EncodedPictures encoded{encodePng(background), encodePng(knob), encodePng(menuInactive),
+                                    encodePng(next), encodePng(prev)};
+            writeFile(argv[3], composeEditorMock(encoded));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
