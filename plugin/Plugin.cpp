@@ -122,8 +122,11 @@ void Plugin::runMenuCommand(float value) {
     if (!(n >= -2147483648.0 && n <= 2147483647.0))
         return;
     const auto entry = static_cast<long long>(n);
-    if (entry >= 0 && entry < kFirstProgramMenuEntry - 1) {
-        runFileCommand(static_cast<int>(entry));
+    if (entry >= kSavePresetEntry && entry <= kLoadBankEntry) {
+        // A load that read its file brings the values into a fresh engine
+        // and to the host: Load Preset re-selects the slot, Load Bank program 0.
+        if (runFileCommand(static_cast<int>(entry)))
+            setProgram(entry == kLoadPresetEntry ? getProgram() : 0);
         return;
     }
     const long long program = entry - kFirstProgramMenuEntry;
@@ -139,7 +142,9 @@ void Plugin::renameFromEditor() {
 }
 
 bool Plugin::runFileCommand(int /*entry*/) {
-    // Save and load of presets and banks are the editor's (they show dialogs).
+    // Save and load show dialogs, so they are the editor's operations; they
+    // answer true after a load that read its file. Without an editor nothing
+    // happens.
     if (editor == nullptr)
         return false;
     return false;

@@ -24,7 +24,12 @@ inline constexpr vst::int32 kProgramNameTag = 102;
 inline constexpr vst::int32 kNextProgramTag = 103;
 inline constexpr vst::int32 kPrevProgramTag = 104;
 inline constexpr vst::int32 kPresetMenuTag = 105;
-// Menu value of kPresetMenuTag for program 0; 0 to 3 are the file commands.
+// Menu values of kPresetMenuTag: 0 to 3 the file commands, 4 the separator,
+// 5 to 103 programs 0 to 98.
+inline constexpr int kSavePresetEntry = 0;
+inline constexpr int kLoadPresetEntry = 1;
+inline constexpr int kSaveBankEntry = 2;
+inline constexpr int kLoadBankEntry = 3;
 inline constexpr int kFirstProgramMenuEntry = 5;
 
 inline constexpr vst::int32 kUniqueId = 0x2D535E33; // '-', 'S', '^', '3'
