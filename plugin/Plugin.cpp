@@ -167,8 +167,10 @@ void Plugin::getParameterLabel(int32 /*index*/, char* label) {
 }
 
 void Plugin::getParameterDisplay(int32 index, char* text) {
-    // The full texts are up to 10 characters; we write at most that and the
-    // terminator (11 bytes), see parameterValueText.
+    // Several texts need 10 characters ("Trem 100.0", "32 voices"), two more
+    // than the customary 8. Hosts hand out far larger buffers for this request
+    // in practice, so the whole text goes out, but never more than 10
+    // characters and the terminator: huge values are cut, not spilled.
     if (text != nullptr && isParameter(index))
         parameterValueText(index, currentProgram().value(index),
                            std::span<char>(text, kParameterTextChars + 1));
