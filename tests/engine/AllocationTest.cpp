@@ -54,7 +54,8 @@ TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
                          controller(0, 1, 100), noteOn(40, 67, 127),   programChange(50, 3),
                          noteOn(60, 72, 100),   controller(0, 123, 0), noteOn(70, 48, 30)};
     counting = true;
-    delete new int(1); // the counter itself works
+    int* volatile probe = new int(1); // the counter itself works
+    delete probe;
     ASSERT_EQ(allocations.exchange(0), 1);
     for (std::int32_t n : {512, 1, 4096, kMaxRenderStretch + 64}) {
         for (int block = 0; block < 8; ++block) {
