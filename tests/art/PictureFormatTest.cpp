@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -90,6 +91,93 @@ TEST(Background, IsALightPanel) {
     for (auto [x, y] : {std::pair{260, 120}, {600, 120}, {460, 230}, {40, 200}, {816, 200}}) {
         const std::uint8_t* p = bg.at(x, y);
         EXPECT_GT(p[0] + p[1] + p[2], 3 * 170) << x << "," << y;
+    }
+}
+
+// The extent of printed ink (captions) in a box of the background: pixels
+// well darker than the light panel.
+struct Ink {
+    int count = 0;
+    int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+};
+
+Ink inkIn(const Image& bg, int left, int top, int right, int bottom) {
+    Ink ink;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t* p = bg.at(x, y);
+            if (p[0] * 3 + p[1] * 6 + p[2] >= 150 * 10) {
+                continue;
+            }
+            ++ink.count;
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+        }
+    }
+    return ink;
+}
+
+struct KnobRect {
+    const char* caption;
+    int left, top, right, bottom;
+};
+
+const KnobRect kKnobRects[] = {
+    {"FINE", 64, 80, 128, 144},        {"RANDOM", 136, 80, 200, 144},
+    {"RATE", 656, 80, 720, 144},       {"AMOUNT", 728, 80, 792, 144},
+    {"HARDNESS", 64, 200, 128, 264},   {"TREBLE", 136, 200, 200, 264},
+    {"OVERDRIVE", 208, 200, 272, 264}, {"DECAY", 280, 200, 344, 264},
+    {"RELEASE", 352, 200, 416, 264},   {"VELOCITY", 512, 200, 576, 264},
+    {"POLY", 584, 200, 648, 264},      {"STEREO", 656, 200, 720, 264},
+    {"VOLUME", 728, 200, 792, 264},
+};
+
+TEST(Background, CentresTheTitleCaptionUnderItsClickArea) {
+    Image bg = picture("BACKGROUND");
+    ASSERT_EQ(bg.width, 856);
+    Ink title = inkIn(bg, 300, 56, 556, 80);
+    ASSERT_GT(title.count, 100);
+    EXPECT_NEAR((title.minX + title.maxX + 1) * 0.5, 428.0, 1.5);
+    EXPECT_NEAR((title.minY + title.maxY + 1) * 0.5, 68.0, 1.5);
+    // The about picture's click area (384, 64)-(472, 72) lies on the caption.
+    EXPECT_LE(title.minX, 384);
+    EXPECT_GE(title.maxX, 471);
+}
+
+TEST(Background, CentresEachKnobCaptionUnderItsKnob) {
+    Image bg = picture("BACKGROUND");
+    ASSERT_EQ(bg.width, 856);
+    for (const KnobRect& k : kKnobRects) {
+        SCOPED_TRACE(k.caption);
+        // Neighbouring knobs are 72 pixels apart: these boxes do not overlap.
+        Ink ink = inkIn(bg, k.left - 4, k.bottom + 1, k.right + 4, k.bottom + 14);
+        ASSERT_GT(ink.count, 20);
+        EXPECT_NEAR((ink.minX + ink.maxX + 1) * 0.5, (k.left + k.right) * 0.5, 1.5);
+        EXPECT_GT(ink.minX, k.left - 4) << "caption runs into its neighbour's";
+        EXPECT_LT(ink.maxX, k.right + 3) << "caption runs into its neighbour's";
+    }
+}
+
+TEST(Background, CaptionsEachGroupOverItsKnobs) {
+    Image bg = picture("BACKGROUND");
+    ASSERT_EQ(bg.width, 856);
+    struct GroupBox {
+        const char* caption;
+        int left, right, knobTop;
+    };
+    const GroupBox groups[] = {
+        {"TUNING", 64, 200, 80},
+        {"MODULATION", 656, 792, 80},
+        {"SOUND", 64, 416, 200},
+        {"MASTER", 512, 792, 200},
+    };
+    for (const GroupBox& g : groups) {
+        SCOPED_TRACE(g.caption);
+        Ink ink = inkIn(bg, g.left, g.knobTop - 26, g.right, g.knobTop - 4);
+        ASSERT_GT(ink.count, 30);
+        EXPECT_NEAR((ink.minX + ink.maxX + 1) * 0.5, (g.left + g.right) * 0.5, 1.5);
     }
 }
 
