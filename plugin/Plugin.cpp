@@ -218,8 +218,8 @@ template <typename Sample>
 void Plugin::render(Sample** outputs, int32 frames) {
     std::lock_guard lock(guard);
     update();
-    Sample* left = outputs[0];
-    Sample* right = outputs[1];
+    Sample* left = outputs ? outputs[0] : nullptr;
+    Sample* right = outputs ? outputs[1] : nullptr;
     if (left == nullptr || right == nullptr)
         frames = 0;
     engine.render(currentProgram(), left, right, frames);
