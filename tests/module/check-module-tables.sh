@@ -20,16 +20,21 @@ case "$module" in
 *.so)
     mapfile -t exports < <(nm -D --defined-only "$module" | awk '{print $3}')
     check_exports "${exports[@]}"
+    # System libraries are those the system's loader finds in its own folders:
+    # nothing from the build tree, /usr/local or an unresolved name.
     echo "needed libraries:"
-    readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print "  " $5}'
-    system='^(libc|libm|libdl|libpthread|librt|libstdc\+\+|libgcc_s|ld-linux-x86-64|libX11|libXext|libxcb|libXau|libXdmcp)\.so'
+    resolved=$(ldd "$module")
     while read -r lib; do
-        if ! [[ $lib =~ $system ]]; then
+        where=$(awk -v l="$lib" '$1 == l {print $3; exit}
+                                 substr($1, length($1) - length(l)) == "/" l {print $1; exit}' <<<"$resolved")
+        echo "  $lib => ${where:-not found}"
+        if ! [[ $where =~ ^/(usr/)?lib(64|32|x32)?/ ]]; then
             echo "FAIL: $lib is not a system library"
             fail=1
         fi
     done < <(readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
-    echo "undefined symbols: $(nm -D --undefined-only "$module" | wc -l), all of them resolved:"
+    echo "undefined symbols: $(nm -D --undefined-only "$module" | awk '{print $NF}' | tr '\n' ' ')"
+    echo "all of them resolved by those libraries:"
     unresolved=$(LD_BIND_NOW=1 ldd -r "$module" 2>&1 | grep -i 'undefined symbol' || true)
     if [ -n "$unresolved" ]; then
         echo "$unresolved"

@@ -1,0 +1,223 @@
+// quillora-render run as a user runs it: a separate process, judged by its
+// exit status, its one-line messages and the WAV it leaves (read back with
+// libsndfile and measured).
+#include "SignalMeasure.h"
+#include "SmfBuilder.h"
+#include "presets/ProgramFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quillora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string err;
+};
+
+// argv only, never a shell.
+ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
+    args.insert(args.begin(), QUILLORA_RENDER_TOOL);
+    fs::path errFile = dir / "stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* err = std::freopen(errFile.c_str(), "w", stderr);
+        FILE* out = std::freopen("/dev/null", "w", stdout);
+        (void)err, (void)out;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, text};
+}
+
+struct Channels {
+    std::vector<float> left, right;
+};
+
+struct Wav {
+    SF_INFO info{};
+    Channels audio;
+};
+
+Wav readWav(const fs::path& path) {
+    Wav w;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &w.info);
+    if (f == nullptr)
+        return w;
+    std::vector<float> frames(static_cast<size_t>(w.info.frames * w.info.channels));
+    sf_readf_float(f, frames.data(), w.info.frames);
+    sf_close(f);
+    for (size_t i = 0; i + 1 < frames.size(); i += 2) {
+        w.audio.left.push_back(frames[i]);
+        w.audio.right.push_back(frames[i + 1]);
+    }
+    return w;
+}
+
+class RenderTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillora-render-test-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return dir_ / name;
+    }
+    // One A4 from 0.5 s to 1.5 s at 120 bpm (division 480), channel 10.
+    fs::path oneNote() {
+        SmfTrack t;
+        t.event(480, {0x99, 69, 100}).event(960, {0x89, 69, 0}).end();
+        return write("a4.mid", smfFile(0, 480, {t}));
+    }
+    std::vector<fs::path> files() const {
+        std::vector<fs::path> all;
+        for (const auto& e : fs::directory_iterator(dir_))
+            all.push_back(e.path().filename());
+        return all;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RenderTool, RendersTheDemoAsAbout20SecondsOfStereoBelowFullScale) {
+    ToolRun r = runTool({"-q", "-o", (dir_ / "demo.wav").string()}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Wav w = readWav(dir_ / "demo.wav");
+    EXPECT_EQ(w.info.samplerate, 48000);
+    EXPECT_EQ(w.info.channels, 2);
+    EXPECT_EQ(w.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+    double seconds = static_cast<double>(w.info.frames) / 48000.0;
+    EXPECT_GT(seconds, 18.0);
+    EXPECT_LT(seconds, 25.0);
+    double top = std::max(peak(w.audio.left, 0, w.audio.left.size()),
+                          peak(w.audio.right, 0, w.audio.right.size()));
+    EXPECT_LT(top, 0.95);
+    EXPECT_GT(top, 0.1);
+    EXPECT_EQ(files(), std::vector<fs::path>{"demo.wav"});
+}
+
+TEST_F(RenderTool, PlaysAMidiFileAtItsTimesAndPitchesWithARateAndFormatOfChoice) {
+    ToolRun r = runTool({"-q", "--program", "5", "--format", "float", "--rate", "44100", "--block",
+                         "100", "-o", (dir_ / "a4.wav").string(), oneNote().string()},
+                        dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Wav w = readWav(dir_ / "a4.wav");
+    ASSERT_EQ(w.info.samplerate, 44100);
+    EXPECT_EQ(w.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
+    const std::vector<float>& x = w.audio.left;
+    EXPECT_EQ(peak(x, 0, 22050), 0.0) << "nothing before the note at 0.5 s";
+    EXPECT_GT(rms(x, 22050, 23050), 1e-3);
+    EXPECT_NEAR(pitch(x, 26000, 60000, 44100.0, 100.0, 1000.0), 440.0, 4.4);
+    // Released at 1.5 s, then the tail ends once the sound has died away.
+    EXPECT_LT(rms(x, 66150 + 4410, 66150 + 8820), 1e-3 * rms(x, 60000, 66150));
+    double seconds = static_cast<double>(w.info.frames) / 44100.0;
+    EXPECT_GT(seconds, 1.5);
+    EXPECT_LT(seconds, 2.5);
+}
+
+TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
+    fs::path midi = oneNote();
+    Program quiet;
+    quiet.setName("Quiet");
+    // The default program (as in slot 5) at half Volume.
+    const float values[kNumParameters] = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f,
+                                          0.5f, 0.5f, 0.0f, 1.0f, 0.5f, 0.5f};
+    for (int i = 0; i < kNumParameters; ++i)
+        quiet.setValue(i, values[i]);
+    ASSERT_TRUE(writePresetFile(dir_ / "quiet.vkp", quiet));
+    std::vector<std::string> common = {"-q", "--format", "float", "--program", "5"};
+    auto render = [&](std::vector<std::string> extra, const char* name) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"-o", (dir_ / name).string(), midi.string()});
+        ToolRun r = runTool(args, dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readWav(dir_ / name).audio.left;
+    };
+    std::vector<float> full = render({}, "full.wav");
+    std::vector<float> param = render({"--param", "volume=0.5"}, "param.wav");
+    std::vector<float> preset = render({"--preset", (dir_ / "quiet.vkp").string()}, "preset.wav");
+    ASSERT_GT(rms(full, 0, full.size()), 1e-3);
+    // Volume 0.5 is a gain of 0.25, whichever way it arrives (the quieter
+    // tails end sooner).
+    for (const std::vector<float>* quieter : {&param, &preset})
+        for (size_t i = 0; i < std::min(full.size(), quieter->size()); i += 97)
+            ASSERT_NEAR((*quieter)[i], 0.25f * full[i], 1e-6f) << i;
+}
+
+TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
+    SmfTrack t;
+    t.event(0, {0x90, 60, 100}).event(96, {0x80, 60, 0}).end();
+    std::vector<std::uint8_t> broken = smfFile(0, 96, {t});
+    broken.resize(broken.size() - 3);
+    fs::path brokenMidi = write("broken.mid", broken);
+    fs::path notPreset = write("song.vkp", {'h', 'e', 'l', 'l', 'o', '\n'});
+    std::ofstream(dir_ / "keep.wav") << "an older render";
+    const std::string out = (dir_ / "keep.wav").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{brokenMidi.string(), "-o", out}, 1, "broken.mid: track 1 is truncated"},
+        {{(dir_ / "missing.mid").string(), "-o", out}, 1, "missing.mid: no such file"},
+        {{dir_.string(), "-o", out}, 1, "not a regular file"},
+        {{"--preset", notPreset.string(), "-o", out}, 1, "is not a Quillora preset"},
+        {{"--bank", (dir_ / "none.vkb").string(), "-o", out}, 1, "could not be opened"},
+        {{"--param", "Sparkle=0.5", "-o", out}, 2, "no parameter named 'Sparkle'"},
+        {{"--param", "Treble=1.5", "-o", out}, 2, "from 0 to 1"},
+        {{"--param", "Treble", "-o", out}, 2, "NAME=VALUE"},
+        {{"--rate", "44k", "-o", out}, 2, "--rate wants a number"},
+        {{"--block", "0", "-o", out}, 2, "--block wants a number"},
+        {{"--program", "99", "-o", out}, 2, "--program wants a number"},
+        {{"--format", "8", "-o", out}, 2, "--format wants 16, 24 or float"},
+        {{"--frobnicate", "-o", out}, 2, "unknown option"},
+        {{"-o"}, 2, "-o needs a value"},
+        {{"--module", (dir_ / "nothing.so").string(), "-o", out}, 1, "cannot load the module"},
+        {{"-o", (dir_ / "no" / "such" / "dir.wav").string()}, 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        ToolRun r = runTool(args, dir_);
+        EXPECT_EQ(r.status, c.status) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("quillora-render: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::ifstream kept(dir_ / "keep.wav");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "an older render");
+    std::vector<fs::path> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp"}));
+}
+
+} // namespace
+} // namespace quillora::test
