@@ -171,8 +171,9 @@ Canvas drawSplash(const Fonts& fonts) {
     paragraph("Liberation Sans typeface (" + fonts.regular.nameString(5) + ")",
               {fonts.regular.nameString(0), fonts.regular.nameString(13)});
     paragraph("stb single-file libraries",
-              {"The editor's pictures are decoded with stb_image: public domain, or the MIT "
-               "License, at your choice."});
+              {"Pictures are decoded with stb_image and text is drawn with stb_truetype: "
+               "public domain, or the MIT License, at your choice.",
+               "The full licence texts come with the plug-in's notes."});
     text(c, fonts.regular, "Click anywhere to close", kPanelWidth - 56.0f, 236.0f, 11.0f, 0.5f,
          rgb(130, 125, 116), Align::Right);
     return c;
