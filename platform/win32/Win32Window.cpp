@@ -1,0 +1,318 @@
+#include "platform/win32/Win32Window.h"
+
+#include "platform/shared/NativeKeys.h"
+#include "platform/win32/Win32Module.h"
+#include "platform/win32/Win32PopupMenu.h"
+
+#include <ole2.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+namespace {
+
+ModifierState heldModifiers() {
+    return {GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
+
+int heldButtonBits(WPARAM keys) {
+    return ((keys & MK_LBUTTON) ? gui::kLButton : 0) | ((keys & MK_MBUTTON) ? gui::kMButton : 0) |
+           ((keys & MK_RBUTTON) ? gui::kRButton : 0);
+}
+
+} // namespace
+
+std::unique_ptr<Win32Window> Win32Window::create(HWND parent, int width, int height,
+                                                 gui::PlatformEventSink& sink) {
+    if (!parent || !IsWindow(parent) || width <= 0 || height <= 0)
+        return nullptr;
+    std::unique_ptr<Win32Window> window(new Win32Window(width, height, sink));
+    if (!window->class_.registered())
+        return nullptr;
+    window->hwnd_ = CreateWindowExW(0, window->class_.name(), L"",
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                                    width, height, parent, nullptr, thisModule(), window.get());
+    if (!window->hwnd_)
+        return nullptr;
+    return window;
+}
+
+Win32Window::Win32Window(int width, int height, gui::PlatformEventSink& sink)
+    : class_(&Win32Window::procedure), width_(width), height_(height), sink_(sink),
+      shown_(static_cast<std::size_t>(width) * height, 0) {
+    // S_FALSE (already initialised on this thread) also needs its uninitialise.
+    HRESULT result = OleInitialize(nullptr);
+    oleInitialised_ = result == S_OK || result == S_FALSE;
+}
+
+Win32Window::~Win32Window() {
+    *alive_ = false;
+    editDone_ = nullptr; // closing drops an open edit without telling the kit
+    edit_.reset();
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (oleInitialised_)
+        OleUninitialize();
+}
+
+LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // every pixel is ours
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        mouseButton(gui::kLButton, true, message == WM_LBUTTONDBLCLK, lParam);
+        return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        mouseButton(gui::kMButton, true, message == WM_MBUTTONDBLCLK, lParam);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        mouseButton(gui::kRButton, true, message == WM_RBUTTONDBLCLK, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        mouseButton(gui::kLButton, false, false, lParam);
+        return 0;
+    case WM_MBUTTONUP:
+        mouseButton(gui::kMButton, false, false, lParam);
+        return 0;
+    case WM_RBUTTONUP:
+        mouseButton(gui::kRButton, false, false, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        sink_.onMouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                           heldButtonBits(wParam) | mouseModifierBits(heldModifiers()));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; // screen coordinates
+        ScreenToClient(hwnd_, &p);
+        float distance = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+        int buttons =
+            heldButtonBits(GET_KEYSTATE_WPARAM(wParam)) | mouseModifierBits(heldModifiers());
+        if (sink_.onMouseWheel(p.x, p.y, distance, buttons))
+            return 0;
+        break; // unused: the default passes it to the host's window
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (keyDown(wParam, lParam))
+            return 0;
+        break;
+    case WM_CHAR: {
+        wchar_t unit = static_cast<wchar_t>(wParam);
+        if (unit >= 0xd800 && unit < 0xdc00) {
+            highSurrogate_ = unit;
+            return 0;
+        }
+        char32_t c = unit;
+        if (unit >= 0xdc00 && unit < 0xe000 && highSurrogate_)
+            c = 0x10000 + ((char32_t(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
+        highSurrogate_ = 0;
+        if (c < 0x20 || c == 0x7f)
+            return 0;
+        if (sink_.onKeyDown(makePlatformKey(0, c, heldModifiers())))
+            return 0;
+        break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        int vkey = vkeyFromWin32VirtualKey(static_cast<unsigned>(wParam), (lParam >> 24) & 1);
+        char32_t c =
+            vkey ? 0
+                 : static_cast<char32_t>(
+                       MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) & 0xffff);
+        if ((vkey || c >= 0x20) && sink_.onKeyUp(makePlatformKey(vkey, c, heldModifiers())))
+            return 0;
+        break;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_CTLCOLOREDIT:
+        if (edit_ && reinterpret_cast<HWND>(lParam) == edit_->handle())
+            return reinterpret_cast<LRESULT>(edit_->colour(reinterpret_cast<HDC>(wParam)));
+        break;
+    case Win32TextEdit::kEndEditMessage:
+        if (edit_ && reinterpret_cast<HWND>(lParam) == edit_->handle())
+            finishTextEdit(wParam != Win32TextEdit::kCancel);
+        return 0;
+    case WM_CAPTURECHANGED:
+        captureRequested_ = false;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Win32Window::mouseButton(int bit, bool down, bool doubleClick, LPARAM position) {
+    const int x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
+    const int modifiers = mouseModifierBits(heldModifiers());
+    if (down) {
+        // The focus for keys; an open edit box loses it and ends its edit.
+        SetFocus(hwnd_);
+        if (heldButtons_ == 0)
+            SetCapture(hwnd_); // a drag keeps reporting outside the window
+        heldButtons_ |= bit;
+        sink_.onMouseDown(x, y, bit | modifiers | (doubleClick ? gui::kDoubleClick : 0));
+    } else {
+        heldButtons_ &= ~bit;
+        if (heldButtons_ == 0 && !captureRequested_ && GetCapture() == hwnd_)
+            ReleaseCapture();
+        sink_.onMouseUp(x, y, bit | modifiers);
+    }
+}
+
+bool Win32Window::keyDown(WPARAM virtualKey, LPARAM flags) {
+    int vkey = vkeyFromWin32VirtualKey(static_cast<unsigned>(virtualKey), (flags >> 24) & 1);
+    if (vkey == 0)
+        return false; // a character key: its WM_CHAR follows
+    // Keys such as Space or the numpad also make a character: report both at once.
+    char32_t character = 0;
+    MSG next;
+    if (PeekMessageW(&next, hwnd_, WM_CHAR, WM_CHAR, PM_NOREMOVE)) {
+        wchar_t unit = static_cast<wchar_t>(next.wParam);
+        PeekMessageW(&next, hwnd_, WM_CHAR, WM_CHAR, PM_REMOVE);
+        if (unit >= 0x20 && unit != 0x7f && (unit < 0xd800 || unit >= 0xe000))
+            character = unit;
+    }
+    return sink_.onKeyDown(makePlatformKey(vkey, character, heldModifiers()));
+}
+
+void Win32Window::paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    if (dc) {
+        gui::PlatformRect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                               ps.rcPaint.bottom};
+        // What was shown is painted at once; the kit may then present newer pixels.
+        blit(dc, area);
+        paintDc_ = dc;
+        sink_.onExpose(area);
+        paintDc_ = nullptr;
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+void Win32Window::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
+    if (!surface.pixels)
+        return;
+    gui::PlatformRect r{std::max(area.left, 0), std::max(area.top, 0),
+                        std::min({area.right, width_, surface.width}),
+                        std::min({area.bottom, height_, surface.height})};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* source = surface.pixels + static_cast<std::size_t>(y) * surface.stride;
+        std::uint32_t* target = shown_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = r.left; x < r.right; ++x) {
+            std::uint32_t p = source[x]; // R in the low byte; GDI wants B there
+            target[x] = ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+        }
+    }
+    if (paintDc_) {
+        blit(paintDc_, r);
+    } else if (HDC dc = GetDC(hwnd_)) {
+        blit(dc, r);
+        ReleaseDC(hwnd_, dc);
+    }
+}
+
+void Win32Window::blit(HDC dc, const gui::PlatformRect& area) {
+    int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    int right = std::min(area.right, width_), bottom = std::min(area.bottom, height_);
+    if (left >= right || top >= bottom)
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -(bottom - top); // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // The rows from `top` on form a top-down image of their own.
+    SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(right - left),
+                      static_cast<DWORD>(bottom - top), left, 0, 0, static_cast<UINT>(bottom - top),
+                      shown_.data() + static_cast<std::size_t>(top) * width_, &info,
+                      DIB_RGB_COLORS);
+}
+
+void Win32Window::setMouseCapture(bool captured) {
+    captureRequested_ = captured;
+    if (captured)
+        SetCapture(hwnd_);
+    else if (GetCapture() == hwnd_ && heldButtons_ == 0)
+        ReleaseCapture();
+}
+
+int Win32Window::currentModifiers() const {
+    return mouseModifierBits(heldModifiers());
+}
+
+void Win32Window::popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x, int y,
+                            std::function<void(int)> done) {
+    POINT screen{x, y};
+    ClientToScreen(hwnd_, &screen);
+    // The menu takes the mouse; the press that opened it gets no release here.
+    if (GetCapture() == hwnd_)
+        ReleaseCapture();
+    heldButtons_ = 0;
+    std::shared_ptr<bool> alive = alive_;
+    int chosen = trackPopupMenu(hwnd_, items, screen);
+    if (*alive && done)
+        done(chosen);
+}
+
+void Win32Window::beginTextEdit(const gui::PlatformRect& area, const std::string& text,
+                                const gui::PlatformTextEditStyle& style,
+                                std::function<void(const std::string&)> done) {
+    if (edit_)
+        finishTextEdit(true);
+    edit_ = std::make_unique<Win32TextEdit>(hwnd_, area, text, style);
+    editDone_ = std::move(done);
+}
+
+void Win32Window::endTextEdit() {
+    if (edit_)
+        finishTextEdit(true);
+}
+
+void Win32Window::finishTextEdit(bool commit) {
+    std::string text = commit ? edit_->text() : edit_->originalText();
+    auto done = std::move(editDone_);
+    editDone_ = nullptr;
+    edit_.reset(); // before `done`, which may begin the next edit
+    if (done)
+        done(text);
+}
+
+} // namespace platform
+
+namespace gui {
+
+std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, int width, int height,
+                                                     PlatformEventSink& sink) {
+    return platform::Win32Window::create(static_cast<HWND>(parent), width, height, sink);
+}
+
+} // namespace gui
