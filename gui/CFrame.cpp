@@ -206,6 +206,7 @@ void CFrame::onMouseDown(int x, int y, int buttons) {
         target->remember();
         if (target->onMouseDown(where, buttons) == kMouseEventHandled && modal == target) {
             mouseDownView = target;
+            mouseDownButtons = buttons;
             if (window)
                 window->setMouseCapture(true);
         }
@@ -229,6 +230,7 @@ void CFrame::onMouseDown(int x, int y, int buttons) {
             continue;
         if (result == kMouseEventHandled && stillHere) {
             mouseDownView = v;
+            mouseDownButtons = buttons;
             if (window)
                 window->setMouseCapture(true);
         }
@@ -246,6 +248,10 @@ void CFrame::onMouseMoved(int x, int y, int buttons) {
 void CFrame::onMouseUp(int x, int y, int buttons) {
     CView* v = mouseDownView;
     if (!v)
+        return;
+    // Releasing a button other than the one that started the drag ends nothing.
+    constexpr int kButtons = kLButton | kMButton | kRButton;
+    if ((buttons & kButtons) && !(buttons & mouseDownButtons & kButtons))
         return;
     mouseDownView = nullptr;
     if (window)

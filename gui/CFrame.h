@@ -90,6 +90,7 @@ private:
     CView* modal = nullptr;
     CView* focus = nullptr;
     CView* mouseDownView = nullptr;
+    int mouseDownButtons = 0;
     CColor backgroundColor{200, 200, 200, 255};
 };
 

@@ -37,6 +37,7 @@ public:
     void setCurrent(int index) { setValue(static_cast<float>(index)); }
     // The buttons of the click that opened the menu last.
     int getLastButton() const { return lastButton; }
+    void setLastButton(int buttons) { lastButton = buttons; }
     bool isOpen() const { return open; }
     CBitmap* getBackgroundWhenClick() const { return bgWhenClick; }
 

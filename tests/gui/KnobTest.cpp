@@ -80,6 +80,16 @@ TEST_F(KnobTest, AngleModeFollowsThePointerWithAltOrWhenTheHostAsksForIt) {
     }
 }
 
+TEST_F(KnobTest, ASecondButtonDuringADragDoesNotEndIt) {
+    window().mouseDown(96, 52, kLButton);
+    window().mouseDown(96, 52, kRButton);
+    window().mouseUp(96, 52, kRButton);
+    window().mouseMove(96, 32, kLButton);
+    window().mouseUp(96, 32, kLButton);
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-5f);
+    EXPECT_EQ(editor.events, (std::vector<Event>{{"host-begin", 7, 0}, {"host-end", 7, 0}}));
+}
+
 TEST_F(KnobTest, RelativeCircularModeTurnsByTheAngleMovedNotToIt) {
     editor.knobMode = kRelativCircularMode;
     knob->setValue(0.2f);
