@@ -33,7 +33,7 @@ void CParamDisplay::drawText(CDrawContext& context, const std::string& text) {
         return;
     context.setFont(font);
     context.setFontColor(fontColor);
-    context.drawString(text, size, horiAlign);
+    context.drawString(text, size.inset(textInset, 0), horiAlign);
 }
 
 void CParamDisplay::draw(CDrawContext& context) {

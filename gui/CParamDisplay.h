@@ -73,6 +73,7 @@ protected:
     CColor backColor = kBlackCColor;
     CColor frameColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
+    int textInset = 0;
     int style;
     ValueToString valueToString;
 };
