@@ -21,16 +21,24 @@ namespace fs = std::filesystem;
 struct ToolRun {
     int status;
     std::string err;
+    std::string out;
 };
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(path);
+    return text;
+}
 
 // argv only, never a shell.
 ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
     args.insert(args.begin(), QUILLORA_RENDER_TOOL);
-    fs::path errFile = dir / "stderr.txt";
+    fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
     pid_t pid = fork();
     if (pid == 0) {
         FILE* err = std::freopen(errFile.c_str(), "w", stderr);
-        FILE* out = std::freopen("/dev/null", "w", stdout);
+        FILE* out = std::freopen(outFile.c_str(), "w", stdout);
         (void)err, (void)out;
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -41,10 +49,7 @@ ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    std::ifstream in(errFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, text};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, slurp(errFile), slurp(outFile)};
 }
 
 struct Channels {
@@ -168,6 +173,23 @@ TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
     for (const std::vector<float>* quieter : {&param, &preset})
         for (size_t i = 0; i < std::min(full.size(), quieter->size()); i += 97)
             ASSERT_NEAR((*quieter)[i], 0.25f * full[i], 1e-6f) << i;
+}
+
+TEST_F(RenderTool, BankFilesFillEveryProgramThroughTheModule) {
+    std::vector<Program> bank(kNumPrograms);
+    for (int p = 0; p < kNumPrograms; ++p) {
+        bank[static_cast<size_t>(p)].setName("Slot " + std::to_string(p));
+        for (int i = 0; i < kNumParameters; ++i)
+            bank[static_cast<size_t>(p)].setValue(i, 0.5f);
+    }
+    bank[7].setName("Stage");
+    bank[7].setValue(12, 0.3f);
+    ASSERT_TRUE(writeBankFile(dir_ / "set.vkb", std::span<const Program, kNumPrograms>(bank)));
+    ToolRun r = runTool({"--bank", (dir_ / "set.vkb").string(), "--program", "7", "--list"}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("   7  Stage\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  98  Slot 98\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Volume     0.300  30.0"), std::string::npos) << r.out;
 }
 
 TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {

@@ -63,6 +63,8 @@ const char* usageText() {
            "      --preset FILE     load a preset file (*.vkp) into the program\n"
            "      --bank FILE       load a bank file (*.vkb) into all 99 programs\n"
            "      --tail SECONDS    longest release tail after the end (default 8)\n"
+           "      --list            list the programs and parameters (after --bank, --preset\n"
+           "                        and --param), render nothing\n"
            "  -q, --quiet           no progress bar\n"
            "  -h, --help            this text\n";
 }
@@ -87,6 +89,8 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             optionsEnded = true;
         } else if (a == "-h" || a == "--help") {
             o.help = true;
+        } else if (a == "--list") {
+            o.list = true;
         } else if (a == "-q" || a == "--quiet") {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {

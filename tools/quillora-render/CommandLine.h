@@ -34,6 +34,7 @@ struct RenderOptions {
     std::optional<std::string> bankFile;
     bool progress = true;
     bool help = false;
+    bool list = false; // print the module's programs and parameters instead
 };
 
 // Throws UsageError with a one-line reason.

@@ -79,9 +79,26 @@ void applyParameters(HostedEffect& effect, const std::vector<ParameterSetting>& 
     }
 }
 
+void listModule(HostedEffect& effect, int program) {
+    std::printf("programs:\n");
+    for (int p = 0; p < effect.programCount(); ++p) {
+        char name[256] = {};
+        effect.dispatch(vst::effGetProgramNameIndexed, p, 0, name);
+        name[sizeof(name) - 1] = '\0';
+        std::printf("  %2d  %s\n", p, name);
+    }
+    effect.selectProgram(program);
+    std::printf("parameters of program %d (name: value, shown as):\n", program);
+    for (int i = 0; i < effect.parameterCount(); ++i)
+        std::printf("  %-10s %.3f  %s\n", effect.parameterName(i).c_str(),
+                    static_cast<double>(effect.parameter(i)), effect.parameterDisplay(i).c_str());
+}
+
 int run(const RenderOptions& o) {
     MidiSequence sequence;
-    if (o.midiFile) {
+    if (o.list) {
+        // Only the module's contents, as files and settings would leave them.
+    } else if (o.midiFile) {
         try {
             sequence = readMidiFile(*o.midiFile);
         } catch (const MidiFileError& e) {
@@ -103,9 +120,13 @@ int run(const RenderOptions& o) {
     if (o.presetFile)
         loadPresetIntoCurrentProgram(effect, *o.presetFile);
     std::vector<ParameterSetting> settings = o.parameters;
-    if (!o.midiFile && !o.presetFile && !o.bankFile)
+    if (!o.list && !o.midiFile && !o.presetFile && !o.bankFile)
         settings.insert(settings.begin(), {"Volume", kDemoVolume});
     applyParameters(effect, settings, programsPlayed(sequence, first, effect.programCount()));
+    if (o.list) {
+        listModule(effect, first);
+        return 0;
+    }
 
     WavWriter wav(o.output, static_cast<int>(o.settings.sampleRate), o.format);
     std::signal(SIGINT, onSignal);
