@@ -140,6 +140,8 @@ TEST(TestFrameImage, MatchesTheStoredRenderWithinASmallTolerance) {
             differing += d > 2;
         }
     stored->forget();
+    RecordProperty("worstChannelDifference", worst);
+    RecordProperty("pixelsDifferingByMoreThan2", differing);
     EXPECT_LE(worst, 24) << "regenerate with gui_render_reference only for intended changes";
     EXPECT_LE(differing, actual.width() * actual.height() / 1000);
 }
