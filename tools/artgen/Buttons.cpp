@@ -10,13 +10,14 @@ namespace {
 // Ink of the display: near-black with a trace of the green, like LCD segments.
 const Colour kInk = rgb(18, 24, 8);
 
-// A pressed or highlighted key: an inverted rounded plate on the display.
+// A held key: the square the menu symbol is drawn in, filled, so both kinds of
+// button light up alike.
 void plate(Canvas& c, int top) {
-    c.shade(0, top, kButtonSize, top + kButtonSize, 4, [&](float x, float y) {
-        float d =
-            roundRect(x, y, 0.5f, top + 0.5f, kButtonSize - 0.5f, top + kButtonSize - 0.5f, 2.5f);
-        return premul(kInk, coverage(d, 0.25f));
-    });
+    for (int y = 1; y < kButtonSize - 1; ++y) {
+        for (int x = 1; x < kButtonSize - 1; ++x) {
+            c.over(x, top + y, kInk, 1.0f);
+        }
+    }
 }
 
 void fillGreen(Canvas& c) {
@@ -37,24 +38,24 @@ void arrow(Canvas& c, int top, bool next, Colour colour) {
 Canvas drawMenuButton(bool active) {
     Canvas c(kButtonSize, kButtonSize);
     fillGreen(c);
-    Colour ink = kInk;
+    // Square frame, one pixel wide on whole pixels so it stays crisp;
+    // highlighted, the square is filled and the bars show in the green.
+    Colour bars = kInk;
     if (active) {
         plate(c, 0);
-        ink = kDisplayGreen;
-    } else {
-        // Square frame, one pixel wide on whole pixels so it stays crisp.
-        for (int i = 1; i < 15; ++i) {
-            c.over(i, 1, ink, 1.0f);
-            c.over(i, 14, ink, 1.0f);
-            c.over(1, i, ink, 1.0f);
-            c.over(14, i, ink, 1.0f);
-        }
+        bars = kDisplayGreen;
+    }
+    for (int i = 1; i < 15; ++i) {
+        c.over(i, 1, kInk, 1.0f);
+        c.over(i, 14, kInk, 1.0f);
+        c.over(1, i, kInk, 1.0f);
+        c.over(14, i, kInk, 1.0f);
     }
     // Three bars.
     for (int bar = 0; bar < 3; ++bar) {
         for (int y = 4 + bar * 3; y < 6 + bar * 3; ++y) {
             for (int x = 4; x < 12; ++x) {
-                c.over(x, y, ink, 1.0f);
+                c.over(x, y, bars, 1.0f);
             }
         }
     }
