@@ -54,7 +54,10 @@ public:
 };
 
 // The implementation of the platform this module is built for (defined in
-// platform/<system>/dialogs, library quillora_dialogs).
-std::unique_ptr<FileDialogs> createSystemFileDialogs();
+// platform/<system>/dialogs, library quillora_dialogs). `fallback` answers
+// where the system has no dialogs of its own (a Linux desktop without zenity
+// or kdialog); without one, such calls are reported on standard error.
+std::unique_ptr<FileDialogs>
+createSystemFileDialogs(std::unique_ptr<FileDialogs> fallback = nullptr);
 
 } // namespace quillora

@@ -49,8 +49,9 @@ fs::path temporaryBeside(const fs::path& target) {
     std::error_code ec;
     std::uint64_t n = randomNumber();
     for (int attempt = 0; attempt < 100; ++attempt, n = n * 6364136223846793005ull + 1) {
-        fs::path candidate = target;
-        candidate += ".~" + std::to_string(n >> 24) + ".tmp";
+        // Short, so a long target name still leaves room; hidden on Linux.
+        const fs::path candidate =
+            target.parent_path() / (".quillora-" + std::to_string(n >> 24) + ".tmp");
         if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
             return candidate;
     }

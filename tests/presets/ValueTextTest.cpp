@@ -92,6 +92,8 @@ TEST(ValueText, ReadsTheLongestNumberPrefix) {
         {"+0.5", 0.5f},
         {".5", 0.5f},
         {"5.", 5.0f},
+        {"1.e2", 100.0f},
+        {".5e1", 5.0f},
         {"abc", 0.0f},
         {"", 0.0f},
         {".", 0.0f},
