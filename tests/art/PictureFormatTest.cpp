@@ -106,7 +106,7 @@ Ink inkIn(const Image& bg, int left, int top, int right, int bottom) {
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const std::uint8_t* p = bg.at(x, y);
-            if (p[0] * 3 + p[1] * 6 + p[2] >= 150 * 10) {
+            if (p[0] * 3 + p[1] * 6 + p[2] >= 120 * 10) {
                 continue;
             }
             ++ink.count;

@@ -18,7 +18,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 const Colour kPanelTop = rgb(226, 223, 215);
 const Colour kPanelBottom = rgb(204, 201, 193);
 const Colour kInk = rgb(58, 56, 53);
-const Colour kEtchShadow = rgb(0, 0, 0, 0.22f);
+const Colour kEtchShadow = rgb(0, 0, 0, 0.30f);
 const Colour kEtchLight = rgb(255, 255, 255, 0.65f);
 
 void drawPanel(Canvas& c) {
