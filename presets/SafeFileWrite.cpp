@@ -11,14 +11,16 @@ namespace quillora {
 namespace fs = std::filesystem;
 namespace {
 
-bool writeAll(const fs::path& path, std::string_view contents) {
+enum class Written { ok, notOpened, failed };
+
+Written writeAll(const fs::path& path, std::string_view contents) {
     std::ofstream out(path, std::ios::binary | std::ios::out | std::ios::trunc);
     if (!out)
-        return false;
+        return Written::notOpened;
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.flush();
     out.close(); // a buffer that cannot be flushed shows here
-    return !out.fail();
+    return out.fail() ? Written::failed : Written::ok;
 }
 
 // A file marked read-only stays so even for a user who could override it
@@ -73,14 +75,18 @@ bool replaceFileContents(const fs::path& target, std::string_view contents) {
     if (exists && fs::is_directory(status))
         return false;
     if (exists && !fs::is_regular_file(status))
-        return writeAll(real, contents);
+        return writeAll(real, contents) == Written::ok;
     if (exists && (!hasWriteBit(status) || !isWritable(real)))
         return false;
 
     const fs::path temporary = temporaryBeside(real);
-    if (temporary.empty())
-        return false;
-    if (!writeAll(temporary, contents)) {
+    const Written written = temporary.empty() ? Written::notOpened : writeAll(temporary, contents);
+    if (written == Written::notOpened) {
+        // A folder that lets us write the file but not create one beside it:
+        // writing in place is all that is left.
+        return exists && writeAll(real, contents) == Written::ok;
+    }
+    if (written == Written::failed) {
         fs::remove(temporary, ec);
         return false;
     }

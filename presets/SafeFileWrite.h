@@ -12,7 +12,8 @@ namespace quillora {
 // A target that exists but is not writable, or is marked read-only (no write
 // permission bit, the read-only attribute on Windows), fails untouched; a
 // symbolic link is followed so the link stays; a target that is not a
-// regular file (a device, a pipe) is written in place.
+// regular file (a device, a pipe) is written in place, and so is a file in a
+// folder where nothing can be created beside it.
 bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);
 
 } // namespace quillora

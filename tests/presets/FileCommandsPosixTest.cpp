@@ -1,6 +1,6 @@
 // File command failures that need POSIX to arrange: a device that is always
-// full, a disk that fills up mid-write, another user's file, links and
-// permission bits.
+// full, a disk that fills up mid-write, another user's file, a folder that
+// admits no new file, links and permission bits.
 #include "presets/FileCommands.h"
 #include "presets/ProgramFiles.h"
 
@@ -80,6 +80,29 @@ TEST(FileCommandsOnPosix, AnotherUsersFileIsRefused) {
     });
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+}
+
+TEST(FileCommandsOnPosix, AWritableFileInAClosedFolderIsWrittenInPlace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    const fs::path target = folder / "mine.vkp";
+    writeBytes(target, "old");
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    Bank bank;
+    bank[0] = numberedProgram(9);
+    inChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return false;
+        ScriptedDialogs dialogs;
+        dialogs.answer(target);
+        savePreset(dialogs, nullptr, bank[0]);
+        return dialogs.messages.empty();
+    });
+    EXPECT_EQ(readBytes(target), "Quillora Preset\r\n" + lineOf(bank[0]));
 }
 
 TEST(FileCommandsOnPosix, SavingKeepsSymbolicLinksAndPermissionBits) {
