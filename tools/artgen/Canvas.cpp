@@ -50,16 +50,6 @@ void Canvas::draw(const Canvas& src, int x, int y, float opacity) {
     }
 }
 
-Canvas Canvas::crop(int x, int y, int width, int height) const {
-    Canvas out(width, height);
-    for (int sy = 0; sy < height; ++sy) {
-        for (int sx = 0; sx < width; ++sx) {
-            out.at(sx, sy) = at(x + sx, y + sy);
-        }
-    }
-    return out;
-}
-
 std::vector<std::uint8_t> Canvas::toRgba8() const {
     std::vector<std::uint8_t> out(pixels_.size() * 4);
     auto byte = [](float v) {

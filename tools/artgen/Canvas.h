@@ -29,6 +29,12 @@ inline Premul premul(Colour c, float coverage = 1.0f) {
     return {c.r * a, c.g * a, c.b * a, a};
 }
 
+// `top` composited over `bottom`.
+inline Premul overOf(Premul top, Premul bottom) {
+    float k = 1.0f - top.a;
+    return {top.r + bottom.r * k, top.g + bottom.g * k, top.b + bottom.b * k, top.a + bottom.a * k};
+}
+
 class Canvas {
 public:
     Canvas(int width, int height);
@@ -70,8 +76,6 @@ public:
 
     // Places `src` with its top-left corner at (x, y).
     void draw(const Canvas& src, int x, int y, float opacity = 1.0f);
-    // Copies a region of this canvas into a new one.
-    Canvas crop(int x, int y, int width, int height) const;
 
     // 8-bit straight RGBA, rows top to bottom.
     std::vector<std::uint8_t> toRgba8() const;
