@@ -5,6 +5,7 @@
 #include "tools/artgen/Noise.h"
 #include "tools/artgen/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -101,7 +102,7 @@ Premul knobSample(float px, float py, float angle) {
         float towards = 0.5f + 0.5f * std::cos(a);
         float v = 0.60f + 0.30f * streak * (0.55f + 0.45f * towards) + 0.06f * (brushing(r) - 0.5f);
         v -= 0.10f * (r / kCapRadius) * (r / kCapRadius) * (1.0f - towards);
-        c = rgb(static_cast<int>(v * 255), static_cast<int>(v * 255), static_cast<int>(v * 258));
+        c = {v, v, std::min(1.0f, v * 1.012f)}; // a trace of blue, as polished aluminium has
     }
 
     // The pointer: a cream line across the black top ring and sloped side,
@@ -118,7 +119,7 @@ Premul knobSample(float px, float py, float angle) {
     } else if (r < kCapRadius) {
         float d = along(3.5f, kCapRadius - 1.5f, 0.9f);
         float m = coverage(d, 0.35f);
-        // The groove's lower-right wall catches the light.
+        // The groove's cut edges catch a little light.
         float lit = coverage(along(3.5f, kCapRadius - 1.5f, 1.3f), 0.35f) - m;
         c = mix(c, rgb(40, 40, 44), m * 0.9f);
         c = mix(c, rgb(250, 250, 250), std::max(0.0f, lit) * 0.25f);
