@@ -8,6 +8,22 @@
 
 namespace gui {
 
+namespace {
+// Holds an object through a call that may hand control to the host (a menu
+// choice can open a modal file dialog, during which the host may close the
+// editor): the object is then deleted when the call returns, not under it.
+class KeepAlive {
+public:
+    explicit KeepAlive(CReferenceCounter& o) : object(o) { object.remember(); }
+    ~KeepAlive() { object.forget(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    CReferenceCounter& object;
+};
+} // namespace
+
 CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* e)
     : frameSize(0, 0, size.width(), size.height()), editor(e),
       surface(size.width(), size.height(), kBlackCColor) {
@@ -121,6 +137,7 @@ void CFrame::invalidRect(const CRect& rect) {
 }
 
 void CFrame::idle() {
+    KeepAlive guard(*this);
     if (window)
         window->pumpEvents();
     std::vector<CRect> areas;
@@ -196,6 +213,7 @@ void CFrame::drawArea(const CRect& area) {
 }
 
 void CFrame::onMouseDown(int x, int y, int buttons) {
+    KeepAlive guard(*this);
     const CPoint where(x, y);
     if (mouseDownView) // a second button during a drag belongs to the drag
         return;
@@ -241,11 +259,13 @@ void CFrame::onMouseDown(int x, int y, int buttons) {
 }
 
 void CFrame::onMouseMoved(int x, int y, int buttons) {
+    KeepAlive guard(*this);
     if (mouseDownView)
         mouseDownView->onMouseMoved(CPoint(x, y), buttons);
 }
 
 void CFrame::onMouseUp(int x, int y, int buttons) {
+    KeepAlive guard(*this);
     CView* v = mouseDownView;
     if (!v)
         return;
@@ -262,6 +282,7 @@ void CFrame::onMouseUp(int x, int y, int buttons) {
 }
 
 bool CFrame::onMouseWheel(int x, int y, float distance, int buttons) {
+    KeepAlive guard(*this);
     const CPoint where(x, y);
     if (modal)
         return modal->onWheel(where, distance, buttons);

@@ -120,6 +120,30 @@ TEST_F(OptionMenuTest, APressElsewhereWhileOpenOnlyClosesTheList) {
     EXPECT_EQ(frame->getFocusView(), nullptr);
 }
 
+// A listener that closes the editor from inside the choice, as a host may do
+// while a file dialog started by the menu is open.
+struct ClosingListener : CControlListener {
+    void valueChanged(CControl*) override {
+        if (frame)
+            frame->forget();
+        frame = nullptr;
+    }
+    CFrame* frame = nullptr;
+};
+
+TEST_F(OptionMenuTest, TheEditorMayCloseWhileAChoiceIsBeingHandled) {
+    ClosingListener closer;
+    closer.frame = frame;
+    frame = nullptr;
+    menu->setListener(&closer);
+    headless::HeadlessWindow& w = *parent.window;
+    w.answerNextMenu(0);
+    w.mouseDown(40, 20,
+                kLButton); // must not touch the freed frame or menu (run under the sanitizers)
+    EXPECT_EQ(closer.frame, nullptr);
+    EXPECT_EQ(parent.window, nullptr) << "the window went with the frame";
+}
+
 TEST_F(OptionMenuTest, ClosingTheFrameWithTheListOpenCallsNothingLater) {
     window().mouseDown(40, 20, kLButton);
     frame->forget();
