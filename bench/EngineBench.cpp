@@ -32,8 +32,18 @@ Program busyProgram() {
                         {kMaxPoly, 1.0f}});
 }
 
-std::unique_ptr<EngineHarness> thirtyTwoVoices(Renderer renderer) {
-    auto h = std::make_unique<EngineHarness>(busyProgram(), 44100.0f, renderer);
+// The first factory sound's values, without overdrive, sustained the same way.
+Program plainProgram() {
+    return programWith({{kDecay, 5.0f},
+                        {kModRate, 0.65f},
+                        {kVelSens, 0.25f},
+                        {kRandom, 0.146f},
+                        {kMaxPoly, 1.0f}});
+}
+
+std::unique_ptr<EngineHarness> thirtyTwoVoices(Renderer renderer,
+                                               const Program& program = busyProgram()) {
+    auto h = std::make_unique<EngineHarness>(program, 44100.0f, renderer);
     std::vector<Midi> notes;
     for (int i = 0; i < kNumVoices; ++i)
         notes.push_back(noteOn(0, 36 + i * 2, 60 + i));
@@ -77,9 +87,9 @@ BENCHMARK(BM_Render32Voices<Renderer::reference>)
 
 // Both renderers in one loop, block for block, each block timed on its own:
 // a busy machine slows both alike, and the medians ignore preempted blocks.
-void BM_Render32VoicesInterleaved(benchmark::State& state) {
-    auto prod = thirtyTwoVoices(Renderer::production);
-    auto ref = thirtyTwoVoices(Renderer::reference);
+void BM_Render32VoicesInterleaved(benchmark::State& state, const Program& program) {
+    auto prod = thirtyTwoVoices(Renderer::production, program);
+    auto ref = thirtyTwoVoices(Renderer::reference, program);
     double left[kBlock], right[kBlock];
     std::vector<double> prodTimes, refTimes;
     prodTimes.reserve(1 << 16);
@@ -106,13 +116,21 @@ void BM_Render32VoicesInterleaved(benchmark::State& state) {
     };
     if (prodTimes.empty())
         return;
+    const double pMin = *std::min_element(prodTimes.begin(), prodTimes.end());
+    const double rMin = *std::min_element(refTimes.begin(), refTimes.end());
     const double p = median(prodTimes), r = median(refTimes);
     constexpr double kVoiceFrames = kBlock * kNumVoices;
     state.counters["production_ns_per_voice_frame"] = p / kVoiceFrames;
     state.counters["reference_ns_per_voice_frame"] = r / kVoiceFrames;
     state.counters["ratio"] = p / r;
+    state.counters["ratio_of_fastest"] = pMin / rMin;
 }
-BENCHMARK(BM_Render32VoicesInterleaved)->Name("render32/interleaved")->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Render32VoicesInterleaved, overdrive, busyProgram())
+    ->Name("render32/interleaved-overdrive")
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Render32VoicesInterleaved, plain, plainProgram())
+    ->Name("render32/interleaved-plain")
+    ->MinTime(2.0);
 
 void BM_IdleBlock(benchmark::State& state) {
     EngineHarness h(busyProgram());

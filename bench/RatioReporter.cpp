@@ -6,9 +6,11 @@ namespace quillora::bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        const auto ratio = run.counters.find("ratio");
-        if (ratio != run.counters.end())
-            counterRatios_[run.run_name.function_name] = ratio->second.value;
+        for (const char* counter : {"ratio", "ratio_of_fastest"}) {
+            const auto ratio = run.counters.find(counter);
+            if (ratio != run.counters.end())
+                counterRatios_[run.run_name.function_name + " " + counter] = ratio->second.value;
+        }
         // The median of the repetitions: robust against a busy machine.
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             cpuTime_[run.run_name.function_name] = run.GetAdjustedCPUTime();
@@ -31,7 +33,7 @@ void RatioReporter::Finalize() {
                     m->second / r->second);
     }
     for (const auto& [name, ratio] : counterRatios_)
-        std::printf("  %-28s (median block times)  = %.3f\n", name.c_str(), ratio);
+        std::printf("  %-40s (block for block)  = %.3f\n", name.c_str(), ratio);
 }
 
 } // namespace quillora::bench

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace quillora {
 
@@ -110,30 +111,43 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
         const int voicesInUse = activeVoices;
         double* sumLeft = stretch->left.data();
         double* sumRight = stretch->right.data();
-        std::fill_n(sumLeft, n, 0.0);
-        std::fill_n(sumRight, n, 0.0);
-        int i = 0;
-        for (; i + kVoicesPerPass <= voicesInUse; i += kVoicesPerPass)
-            mixVoices<kVoicesPerPass>(&voices[i], samples, drive, sumLeft, sumRight, n);
-        for (; i < voicesInUse; ++i)
-            mixVoices<1>(&voices[i], samples, drive, sumLeft, sumRight, n);
-
-        for (int f = 0; f < n; ++f) {
-            double l = sumLeft[f];
-            double r = sumRight[f];
-            lowLeft = (l - lowLeft) * coeff + lowLeft;
-            lowRight = (r - lowRight) * coeff + lowRight;
-            const double t = treble.step(trebleTarget);
-            l += (l - lowLeft) * t;
-            r += (r - lowRight) * t;
-            s = step * c + s;
-            c = c - step * s;
-            l += l * depthLeft * c;
-            r += r * depthRight * c;
-            const double g = volume.step(gainTarget);
-            left[f] = static_cast<Sample>(g * l);
-            right[f] = static_cast<Sample>(g * r);
+        if (voicesInUse > 0) {
+            std::fill_n(sumLeft, n, 0.0);
+            std::fill_n(sumRight, n, 0.0);
+            int i = 0;
+            for (; i + kVoicesPerPass <= voicesInUse; i += kVoicesPerPass)
+                mixVoices<kVoicesPerPass>(&voices[i], samples, drive, sumLeft, sumRight, n);
+            for (; i < voicesInUse; ++i)
+                mixVoices<1>(&voices[i], samples, drive, sumLeft, sumRight, n);
         }
+
+        // With no voice the sums are +0 for every frame: read no buffer then.
+        const auto stages = [&](auto silent) {
+            for (int f = 0; f < n; ++f) {
+                double l = 0.0;
+                double r = 0.0;
+                if constexpr (!decltype(silent)::value) {
+                    l = sumLeft[f];
+                    r = sumRight[f];
+                }
+                lowLeft = (l - lowLeft) * coeff + lowLeft;
+                lowRight = (r - lowRight) * coeff + lowRight;
+                const double t = treble.step(trebleTarget);
+                l += (l - lowLeft) * t;
+                r += (r - lowRight) * t;
+                s = step * c + s;
+                c = c - step * s;
+                l += l * depthLeft * c;
+                r += r * depthRight * c;
+                const double g = volume.step(gainTarget);
+                left[f] = static_cast<Sample>(g * l);
+                right[f] = static_cast<Sample>(g * r);
+            }
+        };
+        if (voicesInUse > 0)
+            stages(std::false_type{});
+        else
+            stages(std::true_type{});
         left += n;
         right += n;
         frames -= n;
