@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
     using namespace artgen;
-    if (argc != 2 && argc != 4) {
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--mock")) {
         std::fprintf(stderr, "usage: artgen <output directory> [--mock <file.png>]\n");
         return 2;
     }
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, canvas] : files) {
             writeFile(dir + "/" + name, encodePng(*canvas));
         }
-        if (argc == 4 && std::string(argv[2]) == "--mock") {
+        if (argc == 4) {
             EncodedPictures encoded{encodePng(background), encodePng(knob), encodePng(menuInactive),
                                     encodePng(next), encodePng(prev)};
             writeFile(argv[3], composeEditorMock(encoded));
