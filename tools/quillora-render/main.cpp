@@ -159,7 +159,7 @@ int run(const RenderOptions& o) {
     if (wav.clippedSamples() > 0)
         std::fprintf(stderr,
                      "quillora-render: warning: %llu samples beyond full scale were clipped; "
-                     "lower Volume or use --format float\n",
+                     "lower the Volume (e.g. --param Volume=0.5) or use --format float\n",
                      static_cast<unsigned long long>(wav.clippedSamples()));
     return 0;
 }
