@@ -20,6 +20,14 @@ std::ifstream openForReading(const std::filesystem::path& path) {
     return std::ifstream(path, std::ios::in | std::ios::binary);
 }
 
+// A stream that fails while reading the first line (a folder opened as a
+// file, an input error) could not be read rather than having a wrong header.
+FileReadResult checkHeader(std::istream& in, std::string_view header) {
+    if (readHeader(in, header))
+        return FileReadResult::ok;
+    return in.bad() ? FileReadResult::unreadable : FileReadResult::wrongHeader;
+}
+
 } // namespace
 
 std::string_view readErrorMessage(FileKind kind, FileReadResult result) {
@@ -35,8 +43,8 @@ std::string_view readErrorMessage(FileKind kind, FileReadResult result) {
 }
 
 FileReadResult readPreset(std::istream& in, Program& program) {
-    if (!readHeader(in, kPresetHeader))
-        return FileReadResult::wrongHeader;
+    if (const FileReadResult header = checkHeader(in, kPresetHeader); header != FileReadResult::ok)
+        return header;
     std::string line;
     readLine(in, line); // a missing line reads as empty and changes nothing
     program.parseLine(line);
@@ -44,8 +52,8 @@ FileReadResult readPreset(std::istream& in, Program& program) {
 }
 
 FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank) {
-    if (!readHeader(in, kBankHeader))
-        return FileReadResult::wrongHeader;
+    if (const FileReadResult header = checkHeader(in, kBankHeader); header != FileReadResult::ok)
+        return header;
     std::string line;
     // Every line takes the next slot, accepted or not; lines past the last
     // slot are never read.

@@ -134,10 +134,7 @@ TEST_F(FileCommands, LoadsReportUnreadableFilesAndChangeNothing) {
     EXPECT_FALSE(loadPreset(dialogs, kOwner, bank[0]));
     EXPECT_FALSE(loadBank(dialogs, kOwner, bank));
     EXPECT_FALSE(loadBank(dialogs, kOwner, bank)); // a folder is no file
-    const std::vector<std::string> expected(2, "The selected file could not be opened.");
-    const auto shown = messages();
-    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2), expected);
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(messages(), std::vector<std::string>(3, "The selected file could not be opened."));
     EXPECT_TRUE(bankUntouched());
 }
 
