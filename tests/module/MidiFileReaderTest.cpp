@@ -117,5 +117,37 @@ TEST(MidiFileReader, RefusesWhatItCannotPlayWithAReason) {
     }
 }
 
+TEST(MidiFileReader, DamagedFilesAreReadOrRefusedNeverMisread) {
+    SmfTrack tempo, notes;
+    tempo.tempo(0, 400000).event(0, {0xFF, 0x58, 4, 6, 3, 24, 8}).tempo(960, 600000).end();
+    notes.event(0, {0xC0, 3})
+        .event(0, {0x90, 60, 90})
+        .event(120, {64, 80})
+        .event(0, {0xB0, 64, 127});
+    notes.event(240, {0x80, 60, 0}).event(0, {0xF0, 2, 1, 0xF7}).event(480, {0x90, 64, 0}).end(10);
+    const std::vector<std::uint8_t> good = smfFile(1, 480, {tempo, notes});
+    std::uint32_t seed = 12345;
+    auto random = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = good;
+        for (int flips = 1 + random() % 4; flips > 0; --flips)
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random() >> 24);
+        if (random() % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        try {
+            MidiSequence s = parseMidiFile(bytes);
+            for (const render::TimedMessage& m : s.messages) {
+                ASSERT_TRUE(m.status >= 0x80 && m.status < 0xF0) << round;
+                ASSERT_TRUE(m.data1 < 0x80 && m.data2 < 0x80) << round;
+                ASSERT_TRUE(m.seconds >= 0.0 && m.seconds <= s.endSeconds) << round;
+            }
+        } catch (const MidiFileError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 } // namespace
 } // namespace quillora::test

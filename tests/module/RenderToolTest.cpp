@@ -6,6 +6,7 @@
 #include "presets/ProgramFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -143,6 +144,34 @@ TEST_F(RenderTool, PlaysAMidiFileAtItsTimesAndPitchesWithARateAndFormatOfChoice)
     double seconds = static_cast<double>(w.info.frames) / 44100.0;
     EXPECT_GT(seconds, 1.5);
     EXPECT_LT(seconds, 2.5);
+}
+
+TEST_F(RenderTool, ControllersActAtTheirOwnFrameWhateverTheBlockSize) {
+    // Pedal, wheel and volume changes between block boundaries: the tool ends
+    // a block before each, so block sizes change nothing but the last bits of
+    // voices that end at block ends.
+    SmfTrack t;
+    t.event(0, {0x90, 60, 100}).event(101, {0xB0, 64, 127}).event(37, {0x80, 60, 0});
+    t.event(53, {0xB0, 1, 90}).event(29, {0x90, 67, 80}).event(211, {0xB0, 7, 60});
+    t.event(17, {0x90, 72, 110}).event(300, {0xB0, 64, 0}).event(5, {0xB0, 1, 0}).end(200);
+    fs::path midi = write("controllers.mid", smfFile(0, 480, {t}));
+    std::vector<float> out[2];
+    const char* blocks[2] = {"512", "37"};
+    for (int i = 0; i < 2; ++i) {
+        fs::path wav = dir_ / blocks[i];
+        wav += ".wav";
+        ToolRun r = runTool(
+            {"-q", "--format", "float", "--block", blocks[i], "-o", wav.string(), midi.string()},
+            dir_);
+        ASSERT_EQ(r.status, 0) << r.err;
+        out[i] = readWav(wav).audio.left;
+    }
+    size_t n = std::min(out[0].size(), out[1].size());
+    ASSERT_GT(rms(out[0], 0, n), 1e-3);
+    double worst = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(out[0][i]) - out[1][i]));
+    EXPECT_LT(worst, 1e-4);
 }
 
 TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
