@@ -1,5 +1,6 @@
 #include "presets/SafeFileWrite.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -11,12 +12,13 @@ namespace quillora {
 namespace fs = std::filesystem;
 namespace {
 
-enum class Written { ok, notOpened, failed };
+enum class Written { ok, refused, notOpened, failed };
 
 Written writeAll(const fs::path& path, std::string_view contents) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!out)
-        return Written::notOpened;
+    if (!out) // refused: no permission, as opposed to no room or another fault
+        return errno == EACCES || errno == EPERM ? Written::refused : Written::notOpened;
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.flush();
     out.close(); // a buffer that cannot be flushed shows here
@@ -81,11 +83,13 @@ bool replaceFileContents(const fs::path& target, std::string_view contents) {
 
     const fs::path temporary = temporaryBeside(real);
     const Written written = temporary.empty() ? Written::notOpened : writeAll(temporary, contents);
-    if (written == Written::notOpened) {
+    if (written == Written::refused) {
         // A folder that lets us write the file but not create one beside it:
         // writing in place is all that is left.
         return exists && writeAll(real, contents) == Written::ok;
     }
+    if (written == Written::notOpened)
+        return false;
     if (written == Written::failed) {
         fs::remove(temporary, ec);
         return false;

@@ -13,7 +13,7 @@ namespace quillora {
 // permission bit, the read-only attribute on Windows), fails untouched; a
 // symbolic link is followed so the link stays; a target that is not a
 // regular file (a device, a pipe) is written in place, and so is a file in a
-// folder where nothing can be created beside it.
+// folder that refuses us the right to create one beside it.
 bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);
 
 } // namespace quillora
