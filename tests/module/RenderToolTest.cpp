@@ -228,6 +228,9 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     broken.resize(broken.size() - 3);
     fs::path brokenMidi = write("broken.mid", broken);
     fs::path notPreset = write("song.vkp", {'h', 'e', 'l', 'l', 'o', '\n'});
+    SmfTrack endless;
+    endless.tempo(0, 0xFFFFFF).event(0x0FFFFFFF, {0x90, 60, 100}).end();
+    fs::path years = write("years.mid", smfFile(0, 1, {endless}));
     std::ofstream(dir_ / "keep.wav") << "an older render";
     const std::string out = (dir_ / "keep.wav").string();
     struct Case {
@@ -238,6 +241,7 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     const Case cases[] = {
         {{brokenMidi.string(), "-o", out}, 1, "broken.mid: track 1 is truncated"},
         {{(dir_ / "missing.mid").string(), "-o", out}, 1, "missing.mid: no such file"},
+        {{years.string(), "-o", out}, 1, "more than a WAV file can hold"},
         {{dir_.string(), "-o", out}, 1, "not a regular file"},
         {{"--preset", notPreset.string(), "-o", out}, 1, "is not a Quillora preset"},
         {{"--bank", (dir_ / "none.vkb").string(), "-o", out}, 1, "could not be opened"},
@@ -267,7 +271,7 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     EXPECT_EQ(text, "an older render");
     std::vector<fs::path> left = files();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp"}));
+    EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp", "years.mid"}));
 }
 
 } // namespace

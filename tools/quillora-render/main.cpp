@@ -111,6 +111,19 @@ int run(const RenderOptions& o) {
         sequence = demoPhrase();
     }
 
+    // WAV sizes are 32-bit: refuse a performance whose file could not hold it
+    // (a damaged tempo map can stretch a file to years) before rendering.
+    const int bytesPerSample = o.format == SampleFormat::pcm16   ? 2
+                               : o.format == SampleFormat::pcm24 ? 3
+                                                                 : 4;
+    const double longest = (sequence.endSeconds + o.settings.maxTailSeconds + 1.0) *
+                           o.settings.sampleRate * 2.0 * bytesPerSample;
+    if (longest > 4294967295.0 - 4096.0)
+        throw std::runtime_error(
+            (o.midiFile ? *o.midiFile + ": " : std::string()) + "the performance lasts " +
+            std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
+            " minutes, more than a WAV file can hold at this rate and format");
+
     HostedEffect effect(o.module ? *o.module : findModule());
     effect.prepare(o.settings.sampleRate, o.settings.blockSize);
     if (o.bankFile)
