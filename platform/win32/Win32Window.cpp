@@ -78,7 +78,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         paint();
         return 0;
     case WM_ERASEBKGND:
-        return 1; // every pixel is ours
+        return 1;        // every pixel is ours
+    case WM_PRINTCLIENT: // PrintWindow, window thumbnails
+        blit(reinterpret_cast<HDC>(wParam), {0, 0, width_, height_});
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         mouseButton(gui::kLButton, true, message == WM_LBUTTONDBLCLK, lParam);

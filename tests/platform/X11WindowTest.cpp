@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/PlatformWindow.h"
+#include "platform/PaintingSink.h"
+#include "platform/ProgramMenu.h"
 #include "platform/X11Host.h"
 #include "vst/VstAbi.h"
 
@@ -16,71 +18,11 @@
 
 namespace {
 
-constexpr int kWidth = 856, kHeight = 328;
-
-struct MouseEvent {
-    char kind; // 'd'own, 'm'ove, 'u'p, 'w'heel
-    int x, y, buttons;
-    float distance = 0;
-};
-
-// Stands in for the kit's frame: an RGBA surface that input paints on.
-class PaintingSink : public gui::PlatformEventSink {
-public:
-    PaintingSink() : pixels(static_cast<std::size_t>(kWidth) * kHeight) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels[y * kWidth + x] =
-                    0xff000000u | (x & 0xff) | ((y & 0xff) << 8) | (((x ^ y) & 0xff) << 16);
-    }
-    void onMouseDown(int x, int y, int buttons) override {
-        mouse.push_back({'d', x, y, buttons});
-        paint(x, y, 4, 0xff0000ffu);
-    }
-    void onMouseMoved(int x, int y, int buttons) override {
-        mouse.push_back({'m', x, y, buttons});
-        if (buttons & gui::kLButton)
-            paint(x, y, 1, 0xff00ff00u);
-    }
-    void onMouseUp(int x, int y, int buttons) override {
-        mouse.push_back({'u', x, y, buttons});
-        paint(x, y, 4, 0xffff0000u);
-    }
-    bool onMouseWheel(int x, int y, float distance, int buttons) override {
-        mouse.push_back({'w', x, y, buttons, distance});
-        return true;
-    }
-    bool onKeyDown(const gui::PlatformKey& key) override {
-        keysDown.push_back(key);
-        return true;
-    }
-    bool onKeyUp(const gui::PlatformKey& key) override {
-        keysUp.push_back(key);
-        return true;
-    }
-    void onExpose(const gui::PlatformRect& area) override {
-        ++exposes;
-        if (window)
-            window->present(surface(), area);
-    }
-    gui::PixelSurface surface() const { return {pixels.data(), kWidth, kHeight, kWidth}; }
-
-    void paint(int cx, int cy, int radius, std::uint32_t colour) {
-        gui::PlatformRect r{std::max(cx - radius, 0), std::max(cy - radius, 0),
-                            std::min(cx + radius + 1, kWidth), std::min(cy + radius + 1, kHeight)};
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                pixels[y * kWidth + x] = colour;
-        if (window && r.left < r.right && r.top < r.bottom)
-            window->present(surface(), r);
-    }
-
-    std::vector<std::uint32_t> pixels;
-    std::vector<MouseEvent> mouse;
-    std::vector<gui::PlatformKey> keysDown, keysUp;
-    int exposes = 0;
-    gui::PlatformWindow* window = nullptr;
-};
+using test::kHeight;
+using test::kWidth;
+using test::MouseEvent;
+using test::PaintingSink;
+using test::programMenu;
 
 void screenshot(const char* name) {
     if (const char* dir = std::getenv("QUILLORA_SHOT_DIR")) {
@@ -237,26 +179,6 @@ TEST_F(X11WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
 }
 
 // ---- pop-up menu
-
-std::vector<gui::PlatformMenuItem> programMenu() {
-    std::vector<gui::PlatformMenuItem> items;
-    const char* commands[] = {"Load Preset...", "Save Preset...", "Load Bank...", "Save Bank...",
-                              "-"};
-    for (int i = 0; i < 104; ++i) {
-        gui::PlatformMenuItem item;
-        if (i < 5) {
-            item.title = commands[i];
-        } else {
-            item.title = "Program ";
-            item.title += std::to_string(i - 4);
-        }
-        item.separator = i == 4;
-        item.columnBreak = i == 26 || i == 52 || i == 78;
-        items.push_back(item);
-    }
-    items[7].checked = true;
-    return items;
-}
 
 class X11MenuTest : public X11WindowTest {
 protected:
