@@ -1,0 +1,63 @@
+# The UI kit's native back-ends tried for real on a display of their own:
+# the X11 window under Xvfb (XTest input, read-back) and the Windows window
+# under Wine on the same Xvfb (SendInput, read-back, native menu and edit box).
+# Uses the build trees of the linux and windows stages; installs nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+linux_build="${QUILLORA_LINUX_BUILD:-$root/build/linux}"
+windows_build="${QUILLORA_WINDOWS_BUILD:-$root/build/windows}"
+x11_test="$linux_build/tests/platform/platform_x11_window_test"
+win32_test="$windows_build/tests/platform/platform_win32_window_test.exe"
+shots="$root/build/screenshots/windowing"
+export WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+
+for program in "$x11_test" "$win32_test"; do
+    if [ ! -x "$program" ] && [ ! -f "$program" ]; then
+        echo "missing $program: run the linux and windows stages first" >&2
+        exit 1
+    fi
+done
+
+# A display number nobody uses.
+display=""
+for n in $(seq 71 99); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+
+mkdir -p "$shots"
+export QUILLORA_SHOT_DIR="$shots"
+failed=0
+
+echo "X11 on Xvfb $display: child of a host window, XTest click/drag/wheel/keys, read-back"
+echo "  equals the presented surface, pop-up menu (click, keys, Escape, beside), inline editor"
+echo "  (typing, caret keys, UTF-8, Escape, click beside, limit, clipboard paste)"
+timeout 180 "$x11_test" --gtest_brief=1 || failed=1
+
+echo "Windows under Wine on $display: child of a host HWND, class registration, SendInput"
+echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, TrackPopupMenu with"
+echo "  column breaks (keys, Escape, click), EDIT box (typing, Escape, focus loss, limit)"
+timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
+timeout 30 wineserver -w || true
+
+if command -v convert >/dev/null; then
+    for bmp in "$shots"/*.bmp; do
+        [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+    done
+fi
+echo "screenshots in $shots"
+exit "$failed"
