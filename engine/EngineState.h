@@ -78,7 +78,8 @@ struct EngineState {
     std::atomic<std::int32_t> publishedActiveVoices{0}; // activeVoices for other threads
     std::unique_ptr<StretchBuffer> stretch;             // voice sums of one render pass
 
-    // Fills the key groups, prepares the shared table (first engine only) and
+    // Points at the constant key groups and the shared table (preparing it if
+    // this is the process's first engine), allocates the pass buffer and
     // resets. Any thread.
     EngineState();
     EngineState(const EngineState&) = delete;
