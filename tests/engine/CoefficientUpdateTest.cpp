@@ -144,14 +144,22 @@ TEST(CoefficientUpdate, ModWheelTakesOverTheDepthUntilItReturnsBelowThreshold) {
     EXPECT_DOUBLE_EQ(e.modDepthLeft, 0.5);
 }
 
-TEST(CoefficientUpdate, SampleRateReachesRateDependentCoefficientsAtTheNextBlock) {
+TEST(CoefficientUpdate, SampleRateReachesNewNotesAtTheNextBlockButNotSoundingOnes) {
     EngineHarness h;
-    updated(h);
+    h.send({noteOn(0, 60, 100)});
+    h.render(16);
     const double step44 = h.engine.lfoStep;
+    const Voice sounding = h.engine.voices[0];
+    const double smootherCoeff = h.engine.volumeSmoother->coeff;
     h.sampleRate = 88200.0f;
-    updated(h);
+    h.send({noteOn(0, 60, 100)});
+    h.render(16);
     EXPECT_DOUBLE_EQ(h.engine.invSampleRate, 1.0 / 88200.0);
     EXPECT_DOUBLE_EQ(h.engine.lfoStep * 2.0, step44);
+    EXPECT_EQ(h.engine.voices[0].increment, sounding.increment);
+    EXPECT_EQ(h.engine.voices[0].levelDecay, sounding.levelDecay);
+    EXPECT_NEAR(h.engine.voices[1].increment * 2.0, sounding.increment, 1.0);
+    EXPECT_EQ(h.engine.volumeSmoother->coeff, smootherCoeff); // until the next start
 }
 
 } // namespace
