@@ -6,6 +6,7 @@
 #include "gui/PlatformWindow.h"
 #include "platform/PaintingSink.h"
 #include "platform/ProgramMenu.h"
+#include "platform/TestFrame.h"
 #include "platform/Win32Host.h"
 #include "vst/VstAbi.h"
 
@@ -199,6 +200,78 @@ TEST_F(Win32WindowTest, AnswersPrintWindowWithWhatItShows) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(handle, screen);
+}
+
+// ---- the kit's frame in a Windows window against its offscreen render
+
+class Win32FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = &sharedHost();
+        SetForegroundWindow(host->window());
+        shown.emplace(host->window());
+        ASSERT_TRUE(shown->frame->getPlatformWindow());
+        handle = static_cast<HWND>(shown->frame->getPlatformWindow()->nativeHandle());
+        settle();
+    }
+    void TearDown() override {
+        shown.reset();
+        Win32Host::pump(20);
+    }
+    void settle() {
+        Win32Host::pump(30);
+        shown->frame->idle();
+    }
+    // The same gesture through SendInput into the window and straight into the offscreen frame.
+    void press(int x, int y) {
+        Win32Host::moveTo(handle, x, y);
+        Win32Host::button(MOUSEEVENTF_LEFTDOWN);
+        settle();
+        offscreen.frame->onMouseDown(x, y, gui::kLButton);
+    }
+    void moveTo(int x, int y) {
+        Win32Host::moveTo(handle, x, y);
+        settle();
+        offscreen.frame->onMouseMoved(x, y, gui::kLButton);
+    }
+    void release(int x, int y) {
+        Win32Host::button(MOUSEEVENTF_LEFTUP);
+        settle();
+        offscreen.frame->onMouseUp(x, y, gui::kLButton);
+    }
+    int differingPixels() {
+        offscreen.frame->idle();
+        std::vector<std::uint32_t> seen = Win32Host::readBack(handle, kWidth, kHeight);
+        const std::vector<std::uint32_t>& expected = offscreen.pixels();
+        int differing = 0;
+        for (std::size_t i = 0; i < seen.size() && i < expected.size(); ++i)
+            differing += seen[i] != (expected[i] | 0xff000000u);
+        return differing;
+    }
+
+    Win32Host* host = nullptr;
+    std::optional<test::TestFrame> shown;
+    test::TestFrame offscreen{nullptr};
+    HWND handle = nullptr;
+};
+
+TEST_F(Win32FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
+    EXPECT_EQ(differingPixels(), 0);
+    const gui::CRect k = test::TestFrame::kKnob;
+    const int cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
+    press(cx, cy);
+    for (int step = 1; step <= 6; ++step)
+        moveTo(cx + step * 4, cy - step * 6);
+    release(cx + 24, cy - 36);
+    EXPECT_NE(shown->knob->getValue(), 0.5f);
+    EXPECT_EQ(shown->knob->getValue(), offscreen.knob->getValue());
+    EXPECT_EQ(differingPixels(), 0);
+    const gui::CRect b = test::TestFrame::kButton;
+    press(b.left + 4, b.top + 8);
+    EXPECT_EQ(differingPixels(), 0);
+    release(b.left + 4, b.top + 8);
+    EXPECT_EQ(differingPixels(), 0);
+    Win32Host::screenshot("win32-frame");
 }
 
 // ---- native pop-up menu

@@ -6,6 +6,7 @@
 #include "gui/PlatformWindow.h"
 #include "platform/PaintingSink.h"
 #include "platform/ProgramMenu.h"
+#include "platform/TestFrame.h"
 #include "platform/X11Host.h"
 #include "vst/VstAbi.h"
 
@@ -176,6 +177,86 @@ TEST_F(X11WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
     EXPECT_EQ(keys[2].virtualKey, vst::VKEY_UP);
     EXPECT_EQ(keys[2].modifiers, vst::MODIFIER_COMMAND);
     EXPECT_GE(sink.keysUp.size(), 3u);
+}
+
+// ---- the kit's frame in an X11 window against its offscreen render
+
+class X11FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        host.emplace(kWidth + 40, kHeight + 200);
+        shown.emplace(host->parent());
+        ASSERT_TRUE(shown->frame->getPlatformWindow());
+        handle = static_cast<Window>(
+            reinterpret_cast<std::uintptr_t>(shown->frame->getPlatformWindow()->nativeHandle()));
+        settle();
+    }
+    void TearDown() override {
+        shown.reset();
+        host.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    void settle() {
+        test::pumpUntil([&] { shown->frame->idle(); }, [] { return false; }, 80);
+    }
+    // The same gesture through XTest into the window and straight into the offscreen frame.
+    void press(int x, int y) {
+        host->moveTo(handle, x, y);
+        settle();
+        host->button(1, true);
+        settle();
+        offscreen.frame->onMouseDown(x, y, gui::kLButton);
+    }
+    void moveTo(int x, int y) {
+        host->moveTo(handle, x, y);
+        settle();
+        offscreen.frame->onMouseMoved(x, y, gui::kLButton);
+    }
+    void release(int x, int y) {
+        host->button(1, false);
+        settle();
+        offscreen.frame->onMouseUp(x, y, gui::kLButton);
+    }
+    int differingPixels() {
+        offscreen.frame->idle();
+        std::vector<std::uint32_t> seen = host->readBack(handle, kWidth, kHeight);
+        const std::vector<std::uint32_t>& expected = offscreen.pixels();
+        if (seen.size() != expected.size())
+            return kWidth * kHeight;
+        int differing = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            differing += seen[i] != (expected[i] | 0xff000000u);
+        return differing;
+    }
+
+    std::optional<test::X11Host> host;
+    std::optional<test::TestFrame> shown;
+    test::TestFrame offscreen{nullptr};
+    Window handle = 0;
+};
+
+TEST_F(X11FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
+    EXPECT_EQ(differingPixels(), 0);
+    // A drag on the knob: up and right turns it up.
+    const gui::CRect k = test::TestFrame::kKnob;
+    const int cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
+    press(cx, cy);
+    for (int step = 1; step <= 6; ++step)
+        moveTo(cx + step * 4, cy - step * 6);
+    release(cx + 24, cy - 36);
+    EXPECT_NE(shown->knob->getValue(), 0.5f);
+    EXPECT_EQ(shown->knob->getValue(), offscreen.knob->getValue());
+    EXPECT_EQ(differingPixels(), 0);
+    // Holding the kick button shows its lower picture; compared while held.
+    const gui::CRect b = test::TestFrame::kButton;
+    press(b.left + 4, b.top + 8);
+    EXPECT_EQ(differingPixels(), 0);
+    screenshot("x11-frame-button-held");
+    release(b.left + 4, b.top + 8);
+    EXPECT_EQ(differingPixels(), 0);
+    screenshot("x11-frame");
 }
 
 // ---- pop-up menu
