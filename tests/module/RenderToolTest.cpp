@@ -174,6 +174,22 @@ TEST_F(RenderTool, ControllersActAtTheirOwnFrameWhateverTheBlockSize) {
     EXPECT_LT(worst, 1e-4);
 }
 
+TEST_F(RenderTool, NotesBeyondWhatOneEventListHoldsStillPlay) {
+    // Forty inaudible notes (velocity 1 at the steepest curve), then one loud
+    // one, all at the same tick: the instrument keeps forty note events per
+    // list, so the loud one must come in the next list.
+    SmfTrack t;
+    for (int i = 0; i < 40; ++i)
+        t.event(0, {0x90, static_cast<std::uint8_t>(30 + i), 1});
+    t.event(0, {0x90, 69, 100}).event(960, {0x80, 69, 0}).end();
+    fs::path midi = write("crowd.mid", smfFile(0, 480, {t}));
+    ToolRun r = runTool({"-q", "--format", "float", "--param", "VelSens=1", "-o",
+                         (dir_ / "crowd.wav").string(), midi.string()},
+                        dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(rms(readWav(dir_ / "crowd.wav").audio.left, 4800, 24000), 1e-3);
+}
+
 TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
     fs::path midi = oneNote();
     Program quiet;

@@ -73,8 +73,10 @@ long long OfflineRenderer::render(const MidiSequence& sequence, const BlockSink&
                 n = f - at;
                 break;
             }
-            if (overflow)
+            if (overflow) { // more than a list holds at one frame: the rest one frame later
+                n = 1;
                 break;
+            }
             notes += queuesANote(m) ? 1 : 0;
         }
         list.clear();
