@@ -172,8 +172,10 @@ void Win32Window::mouseButton(int bit, bool down, bool doubleClick, LPARAM posit
     const int x = GET_X_LPARAM(position), y = GET_Y_LPARAM(position);
     const int modifiers = mouseModifierBits(heldModifiers());
     if (down) {
-        // The focus for keys; an open edit box loses it and ends its edit.
-        SetFocus(hwnd_);
+        // A press beside the edit box ends the edit before the kit sees the press.
+        if (edit_)
+            finishTextEdit(true);
+        SetFocus(hwnd_); // the focus for keys
         if (heldButtons_ == 0)
             SetCapture(hwnd_); // a drag keeps reporting outside the window
         heldButtons_ |= bit;

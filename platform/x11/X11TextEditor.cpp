@@ -75,8 +75,13 @@ X11TextEditor::~X11TextEditor() {
         XDestroyIC(inputContext_);
     XFreeGC(display_, gc_);
     XFreePixmap(display_, buffer_);
-    XDestroyWindow(display_, window_);
-    XFlush(display_);
+    if (window_) {
+        // Checked: the host may have taken our window, and this child, down already.
+        xcb_connection_t* connection = XGetXCBConnection(display_);
+        XFlush(display_);
+        free(xcb_request_check(connection, xcb_destroy_window_checked(
+                                               connection, static_cast<xcb_window_t>(window_))));
+    }
 }
 
 void X11TextEditor::takeFocus() {

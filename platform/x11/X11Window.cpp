@@ -104,17 +104,23 @@ X11Window::~X11Window() {
     blitter_.reset();
     if (inputMethod_)
         XCloseIM(inputMethod_);
-    XDestroyWindow(display_, window_);
+    if (!destroyed_) {
+        // Checked: the window may be gone with its parent without our having seen it.
+        xcb_connection_t* connection = XGetXCBConnection(display_);
+        XFlush(display_);
+        std::free(xcb_request_check(
+            connection,
+            xcb_destroy_window_checked(connection, static_cast<xcb_window_t>(window_))));
+    }
     XCloseDisplay(display_);
 }
 
 void X11Window::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
-    blitter_->present(surface, area);
+    if (!destroyed_)
+        blitter_->present(surface, area);
 }
 
 void X11Window::pumpEvents() {
-    if (editor_)
-        editor_->tick();
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -122,6 +128,9 @@ void X11Window::pumpEvents() {
             continue;
         dispatch(event);
     }
+    // After the events: a window the host destroyed has been noticed by now.
+    if (editor_ && !destroyed_)
+        editor_->tick();
 }
 
 void X11Window::dispatch(XEvent& event) {
@@ -158,6 +167,14 @@ void X11Window::handleOwnEvent(XEvent& event) {
         sink_.onExpose({e.x, e.y, e.x + e.width, e.y + e.height});
         break;
     }
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window_) {
+            // From here on no request may name our window: each would be a fatal error.
+            destroyed_ = true;
+            if (editor_)
+                finishTextEdit(true);
+        }
+        break;
     case ButtonPress:
     case ButtonRelease:
         handleButton(event.xbutton, event.type == ButtonPress);
@@ -228,6 +245,8 @@ void X11Window::handleKey(XKeyEvent& key, bool pressed) {
 }
 
 void X11Window::takeFocus() {
+    if (destroyed_)
+        return;
     xcb_connection_t* connection = XGetXCBConnection(display_);
     XFlush(display_);
     std::free(xcb_request_check(connection,
@@ -237,6 +256,8 @@ void X11Window::takeFocus() {
 }
 
 void X11Window::setMouseCapture(bool captured) {
+    if (destroyed_)
+        return;
     if (captured && !captured_) {
         captured_ =
             XGrabPointer(display_, window_, False,
@@ -253,7 +274,8 @@ int X11Window::currentModifiers() const {
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(display_, window_, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!XQueryPointer(display_, destroyed_ ? DefaultRootWindow(display_) : window_, &root, &child,
+                       &rootX, &rootY, &x, &y, &mask))
         return 0;
     return mouseModifierBits(modifierState(mask));
 }
@@ -262,6 +284,11 @@ void X11Window::popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x
                           std::function<void(int)> done) {
     if (menu_)
         closeMenu(-1);
+    if (destroyed_) {
+        if (done)
+            done(-1);
+        return;
+    }
     Window child = 0;
     int rootX = x, rootY = y;
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
@@ -288,6 +315,11 @@ void X11Window::beginTextEdit(const gui::PlatformRect& area, const std::string& 
                               std::function<void(const std::string&)> done) {
     if (editor_)
         finishTextEdit(true);
+    if (destroyed_) {
+        if (done)
+            done(text);
+        return;
+    }
     if (!inputMethod_)
         inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
     editor_ = std::make_unique<X11TextEditor>(display_, window_, visual_, colormap_, depth_, area,

@@ -68,6 +68,7 @@ private:
     std::function<void(int)> menuDone_;
     int heldButtons_ = 0;
     bool captured_ = false;
+    bool destroyed_ = false; // the host took its window (and so ours) down first
     Time lastPress_ = 0;
     unsigned lastPressButton_ = 0;
     int lastPressX_ = 0, lastPressY_ = 0;

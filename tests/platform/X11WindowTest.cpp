@@ -405,6 +405,21 @@ TEST_F(X11EditTest, AClickBesideTheFieldCommitsAndReachesTheFrame) {
                             [](const MouseEvent& e) { return e.kind == 'd' && e.x == 20; }));
 }
 
+TEST_F(X11EditTest, SurvivesTheHostDestroyingItsWindowFirst) {
+    begin("Soft");
+    type("x");
+    host.reset(); // takes our window and the edit box down with it
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<std::string>{"x"});
+    // Nothing may name the dead window now: each of these would be a fatal X error.
+    sink.paint(10, 10, 3, 0xff00ff00u);
+    window->setMouseCapture(true);
+    window->popupMenu(programMenu(), 0, 0, [&](int index) { EXPECT_EQ(index, -1); });
+    window->beginTextEdit(field, "again", {}, [&](const std::string& t) { results.push_back(t); });
+    EXPECT_EQ(results.back(), "again");
+    window.reset();
+}
+
 TEST_F(X11EditTest, StopsAtTheCharacterLimit) {
     begin("", 4);
     type("abcdef");
