@@ -289,8 +289,13 @@ protected:
 };
 
 TEST_F(Win32MenuTest, ChoosesWithTheKeyboardAcrossColumns) {
-    std::optional<int> chosen = open([] {
+    POINT corner{700, 300};
+    ClientToScreen(handle, &corner);
+    RECT placed{};
+    std::optional<int> chosen = open([&] {
         Win32Host::screenshot("win32-menu");
+        if (HWND menu = FindWindowW(L"#32768", nullptr))
+            GetWindowRect(menu, &placed);
         // No pumping here: the menu's own loop must read these keys.
         for (WORD k : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
             Win32Host::key(k, true);
@@ -299,6 +304,8 @@ TEST_F(Win32MenuTest, ChoosesWithTheKeyboardAcrossColumns) {
     });
     ASSERT_TRUE(chosen.has_value()); // modal: answered before popupMenu returned
     EXPECT_EQ(*chosen, 27);
+    EXPECT_EQ(placed.left, corner.x); // its top-left corner where the kit asked
+    EXPECT_EQ(placed.top, corner.y);
 }
 
 TEST_F(Win32MenuTest, ClosesWithoutAChoiceOnEscape) {

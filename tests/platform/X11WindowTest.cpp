@@ -313,7 +313,13 @@ TEST_F(X11MenuTest, ClosesWithoutAChoiceOnEscapeOrAClickBeside) {
 }
 
 TEST_F(X11MenuTest, ChoosesWithTheKeyboardAcrossColumns) {
-    open(100, 50);
+    Window menu = open(100, 50);
+    XWindowAttributes a;
+    XGetWindowAttributes(host->display(), menu, &a);
+    int x = 0, y = 0;
+    host->toRoot(handle, 100, 50, x, y);
+    EXPECT_EQ(a.x, x); // its top-left corner where the kit asked
+    EXPECT_EQ(a.y, y);
     host->tap(XK_Down);  // Load Preset... (0)
     host->tap(XK_Right); // Program 22 (26)
     host->tap(XK_Down);  // 27
@@ -418,6 +424,52 @@ TEST_F(X11EditTest, SurvivesTheHostDestroyingItsWindowFirst) {
     window->beginTextEdit(field, "again", {}, [&](const std::string& t) { results.push_back(t); });
     EXPECT_EQ(results.back(), "again");
     window.reset();
+}
+
+TEST_F(X11EditTest, CopiesToTheClipboardForOthersAndPastesItBack) {
+    begin("Suitcase");
+    host->key(XK_Control_L, true);
+    host->tap(XK_c);
+    host->key(XK_Control_L, false);
+    settle();
+    // Another client asks for the text: we answer at idle.
+    Display* d = host->display();
+    Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom property = XInternAtom(d, "TEST_PASTE", False);
+    XConvertSelection(d, clipboard, utf8, property, requestor, CurrentTime);
+    XSync(d, False);
+    std::string received;
+    test::pumpUntil(
+        [&] {
+            window->pumpEvents();
+            XEvent e;
+            while (XCheckTypedWindowEvent(d, requestor, SelectionNotify, &e)) {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, remaining = 0;
+                unsigned char* data = nullptr;
+                if (e.xselection.property != None &&
+                    XGetWindowProperty(d, requestor, property, 0, 1024, True, AnyPropertyType,
+                                       &type, &format, &count, &remaining, &data) == Success &&
+                    data) {
+                    received.assign(reinterpret_cast<char*>(data), count);
+                    XFree(data);
+                }
+            }
+        },
+        [&] { return !received.empty(); });
+    XDestroyWindow(d, requestor);
+    EXPECT_EQ(received, "Suitcase");
+    // And back into the editor, after the end of the text.
+    host->tap(XK_End);
+    host->key(XK_Control_L, true);
+    host->tap(XK_v);
+    host->key(XK_Control_L, false);
+    settle();
+    window->endTextEdit();
+    EXPECT_EQ(results, std::vector<std::string>{"SuitcaseSuitcase"});
 }
 
 TEST_F(X11EditTest, StopsAtTheCharacterLimit) {
