@@ -274,6 +274,40 @@ TEST_F(Win32FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
     Win32Host::screenshot("win32-frame");
 }
 
+TEST_F(Win32FrameTest, OpensTheKitsMenuAndTextFieldNatively) {
+    const gui::CRect m = shown->menu->getViewSize();
+    later(300, [] {
+        Win32Host::screenshot("win32-frame-menu");
+        for (WORD k : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+            Win32Host::key(k, true);
+            Win32Host::key(k, false);
+        }
+    });
+    Win32Host::moveTo(handle, m.left + 3, m.top + 3);
+    Win32Host::button(MOUSEEVENTF_LEFTDOWN); // the menu runs inside this
+    Win32Host::button(MOUSEEVENTF_LEFTUP);
+    settle();
+    EXPECT_FALSE(shown->menu->isOpen());
+    ASSERT_EQ(shown->listener.changes.size(), 1u);
+    EXPECT_EQ(shown->listener.changes[0].tag, 105);
+    EXPECT_EQ(shown->listener.changes[0].value, 2.0f); // "Load Bank..."
+
+    const gui::CRect f = test::TestFrame::kField;
+    Win32Host::moveTo(handle, f.left + 5, f.top + 5);
+    Win32Host::button(MOUSEEVENTF_LEFTDOWN);
+    Win32Host::button(MOUSEEVENTF_LEFTUP);
+    settle();
+    EXPECT_TRUE(shown->field->isEditing());
+    Win32Host::type(L"Mk \u00fc");
+    Win32Host::screenshot("win32-frame-edit");
+    Win32Host::tap(VK_RETURN);
+    settle();
+    EXPECT_FALSE(shown->field->isEditing());
+    EXPECT_EQ(shown->field->getText(), "Mk \xc3\xbc");
+    ASSERT_EQ(shown->listener.changes.size(), 2u);
+    EXPECT_EQ(shown->listener.changes[1].tag, 102);
+}
+
 // ---- native pop-up menu
 
 class Win32MenuTest : public Win32WindowTest {

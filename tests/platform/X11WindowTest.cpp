@@ -219,6 +219,12 @@ protected:
         settle();
         offscreen.frame->onMouseUp(x, y, gui::kLButton);
     }
+    void click(int x, int y) {
+        host->moveTo(handle, x, y);
+        host->button(1, true);
+        host->button(1, false);
+        settle();
+    }
     int differingPixels() {
         offscreen.frame->idle();
         std::vector<std::uint32_t> seen = host->readBack(handle, kWidth, kHeight);
@@ -257,6 +263,35 @@ TEST_F(X11FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
     release(b.left + 4, b.top + 8);
     EXPECT_EQ(differingPixels(), 0);
     screenshot("x11-frame");
+}
+
+TEST_F(X11FrameTest, OpensTheKitsMenuAndTextFieldNatively) {
+    // The menu button: the X11 menu opens at its lower-left corner; keys choose.
+    const gui::CRect m = shown->menu->getViewSize();
+    click(m.left + 3, m.top + 3);
+    EXPECT_TRUE(shown->menu->isOpen());
+    screenshot("x11-frame-menu");
+    for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Return})
+        host->tap(k);
+    settle();
+    EXPECT_FALSE(shown->menu->isOpen());
+    ASSERT_EQ(shown->listener.changes.size(), 1u);
+    EXPECT_EQ(shown->listener.changes[0].tag, 105);
+    EXPECT_EQ(shown->listener.changes[0].value, 2.0f); // "Load Bank..."
+    // The name field: the inline editor opens over it with all selected.
+    const gui::CRect f = test::TestFrame::kField;
+    click(f.left + 5, f.top + 5);
+    EXPECT_TRUE(shown->field->isEditing());
+    for (KeySym k : {XK_m, XK_k})
+        host->tap(k);
+    settle();
+    screenshot("x11-frame-edit");
+    host->tap(XK_Return);
+    settle();
+    EXPECT_FALSE(shown->field->isEditing());
+    EXPECT_EQ(shown->field->getText(), "mk");
+    ASSERT_EQ(shown->listener.changes.size(), 2u);
+    EXPECT_EQ(shown->listener.changes[1].tag, 102);
 }
 
 // ---- pop-up menu
