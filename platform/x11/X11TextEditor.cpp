@@ -84,13 +84,14 @@ X11TextEditor::~X11TextEditor() {
     }
 }
 
-void X11TextEditor::takeFocus() {
+void X11TextEditor::takeFocus(Time time) {
     // Checked, so a window that is not viewable yet cannot end up in the error handler.
     xcb_connection_t* connection = XGetXCBConnection(display_);
     XFlush(display_);
-    free(xcb_request_check(connection, xcb_set_input_focus_checked(
-                                           connection, XCB_INPUT_FOCUS_PARENT,
-                                           static_cast<xcb_window_t>(window_), XCB_CURRENT_TIME)));
+    free(xcb_request_check(connection,
+                           xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
+                                                       static_cast<xcb_window_t>(window_),
+                                                       static_cast<xcb_timestamp_t>(time))));
 }
 
 void X11TextEditor::activity() {
@@ -123,7 +124,7 @@ X11TextEditor::Outcome X11TextEditor::handle(XEvent& event) {
         return handleKey(event.xkey);
     case ButtonPress:
         if (event.xbutton.button == Button1) {
-            takeFocus();
+            takeFocus(event.xbutton.time);
             if (event.xbutton.time - lastClick_ < kDoubleClickTime) {
                 edit_.selectAll();
                 dragging_ = false;

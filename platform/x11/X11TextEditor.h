@@ -35,7 +35,8 @@ public:
     Outcome handle(XEvent& event);
     // Idle: blinks the caret.
     void tick();
-    void takeFocus();
+    // With the time of the event that asks for it, as window managers expect.
+    void takeFocus(Time time = CurrentTime);
 
 private:
     Outcome handleKey(XKeyEvent& key);

@@ -214,7 +214,7 @@ void X11Window::handleButton(const XButtonEvent& button, bool pressed) {
     }
     if (editor_)
         finishTextEdit(true); // a click beside the field commits like Enter
-    takeFocus();
+    takeFocus(button.time);
     int flags = 0;
     if (button.button == lastPressButton_ && button.time - lastPress_ < kDoubleClickTime &&
         std::abs(button.x - lastPressX_) <= kDoubleClickDistance &&
@@ -244,7 +244,7 @@ void X11Window::handleKey(XKeyEvent& key, bool pressed) {
         sink_.onKeyUp(platformKey);
 }
 
-void X11Window::takeFocus() {
+void X11Window::takeFocus(Time time) {
     if (destroyed_)
         return;
     xcb_connection_t* connection = XGetXCBConnection(display_);
@@ -252,7 +252,7 @@ void X11Window::takeFocus() {
     std::free(xcb_request_check(connection,
                                 xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
                                                             static_cast<xcb_window_t>(window_),
-                                                            XCB_CURRENT_TIME)));
+                                                            static_cast<xcb_timestamp_t>(time))));
 }
 
 void X11Window::setMouseCapture(bool captured) {

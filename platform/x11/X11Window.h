@@ -51,7 +51,8 @@ private:
     void handleKey(XKeyEvent& key, bool pressed);
     void finishTextEdit(bool commit);
     void closeMenu(int chosen);
-    void takeFocus();
+    // With the time of the event that asks for it, as window managers expect.
+    void takeFocus(Time time = CurrentTime);
 
     Display* display_;
     Window window_;
