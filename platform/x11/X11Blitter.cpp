@@ -33,11 +33,11 @@ struct Channel {
 } // namespace
 
 X11Blitter::X11Blitter(Display* display, Drawable target, Visual* visual, int depth, int width,
-                       int height)
+                       int height, bool trySharedMemory)
     : display_(display), target_(target), visual_(visual), depth_(depth),
       width_(std::max(width, 1)), height_(std::max(height, 1)) {
     gc_ = XCreateGC(display_, target_, 0, nullptr);
-    if (XShmQueryExtension(display_) && attachSharedMemory())
+    if (trySharedMemory && XShmQueryExtension(display_) && attachSharedMemory())
         return;
     image_ = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width_, height_, 32, 0);
     if (image_) {

@@ -14,7 +14,9 @@ namespace platform {
 
 class X11Blitter {
 public:
-    X11Blitter(Display* display, Drawable target, Visual* visual, int depth, int width, int height);
+    // `trySharedMemory` false forces the plain path (as over a network connection).
+    X11Blitter(Display* display, Drawable target, Visual* visual, int depth, int width, int height,
+               bool trySharedMemory = true);
     ~X11Blitter();
     X11Blitter(const X11Blitter&) = delete;
     X11Blitter& operator=(const X11Blitter&) = delete;

@@ -8,6 +8,7 @@
 #include "platform/ProgramMenu.h"
 #include "platform/TestFrame.h"
 #include "platform/X11Host.h"
+#include "platform/x11/X11Blitter.h"
 #include "vst/VstAbi.h"
 
 #include <X11/Xatom.h>
@@ -78,6 +79,28 @@ TEST_F(X11WindowTest, OpensAsAChildOfTheHostWindowShowingWhatWasPresented) {
         XFree(children);
     EXPECT_EQ(parent, static_cast<Window>(reinterpret_cast<std::uintptr_t>(host->parent())));
     EXPECT_TRUE(shownAsPresented());
+}
+
+TEST(X11Blitter, ShowsTheSameWithAndWithoutSharedMemory) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    test::X11Host host(300, 200);
+    Display* d = host.display();
+    Window target = static_cast<Window>(reinterpret_cast<std::uintptr_t>(host.parent()));
+    PaintingSink pattern;
+    for (bool shared : {true, false}) {
+        XWindowAttributes a;
+        XGetWindowAttributes(d, target, &a);
+        platform::X11Blitter blitter(d, target, a.visual, a.depth, 300, 200, shared);
+        EXPECT_EQ(blitter.usesSharedMemory(), shared); // Xvfb offers MIT-SHM
+        gui::PixelSurface surface = pattern.surface();
+        blitter.present(surface, {0, 0, 300, 200});
+        XSync(d, False);
+        std::vector<std::uint32_t> seen = host.readBack(target, 300, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(seen[y * 300 + x], pattern.pixels[y * kWidth + x]) << x << "," << y;
+    }
 }
 
 TEST_F(X11WindowTest, RefusesAParentThatDoesNotExist) {
