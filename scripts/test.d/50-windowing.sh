@@ -44,13 +44,18 @@ export QUILLORA_SHOT_DIR="$shots"
 failed=0
 
 echo "X11 on Xvfb $display: child of a host window, XTest click/drag/wheel/keys, read-back"
-echo "  equals the presented surface, pop-up menu (click, keys, Escape, beside), inline editor"
-echo "  (typing, caret keys, UTF-8, Escape, click beside, limit, clipboard paste)"
+echo "  equals the presented surface (XShm and plain), the kit's frame equals its offscreen"
+echo "  render after the same click and drag, pop-up menu (click, keys, Escape, beside),"
+echo "  inline editor (typing, caret keys, UTF-8, Escape, click beside, limit, clipboard),"
+echo "  the host destroying its window first"
 timeout 180 "$x11_test" --gtest_brief=1 || failed=1
 
+# A Wine session left from the windows stage would keep its desktop on another display.
+timeout 30 wineserver -w || true
 echo "Windows under Wine on $display: child of a host HWND, class registration, SendInput"
-echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, TrackPopupMenu with"
-echo "  column breaks (keys, Escape, click), EDIT box (typing, Escape, focus loss, limit)"
+echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, the kit's frame equals"
+echo "  its offscreen render, TrackPopupMenu with column breaks (keys, Escape, click), EDIT box"
+echo "  (typing, Escape, focus loss, limit)"
 timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
 timeout 30 wineserver -w || true
 
