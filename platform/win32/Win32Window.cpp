@@ -173,8 +173,12 @@ void Win32Window::mouseButton(int bit, bool down, bool doubleClick, LPARAM posit
     const int modifiers = mouseModifierBits(heldModifiers());
     if (down) {
         // A press beside the edit box ends the edit before the kit sees the press.
-        if (edit_)
+        if (edit_) {
+            std::shared_ptr<bool> alive = alive_;
             finishTextEdit(true);
+            if (!*alive)
+                return; // the kit closed the window in answer to the edit
+        }
         SetFocus(hwnd_); // the focus for keys
         if (heldButtons_ == 0)
             SetCapture(hwnd_); // a drag keeps reporting outside the window
