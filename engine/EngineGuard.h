@@ -20,7 +20,8 @@ namespace quillora {
 
 class EngineGuard {
 public:
-    // Either thread. The audio thread spins; others yield while they wait.
+    // Either thread. Spins briefly, then yields: the holder of the other side
+    // needs it for one call only, and may itself be waiting for the CPU.
     void lock() {
         int spins = 0;
         while (locked_.exchange(true, std::memory_order_acquire)) {
