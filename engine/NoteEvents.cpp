@@ -131,7 +131,7 @@ void EngineState::playNote(int key, int velocity, const Program& program) {
     // A step longer than the loop would jump past the loop end at the wrap and
     // read outside the tone; the limit also keeps the step within 32 bits.
     const double maxIncrement = (layer.loopLength - 1) * 65536.0;
-    double increment = ratio * (invSampleRate * 32000.0) * 65536.0;
+    double increment = ratio * (invSampleRate * kSampleRateOfTable) * 65536.0;
     if (!(increment > 0.0))
         increment = 0.0;
     if (increment > maxIncrement)
