@@ -8,6 +8,8 @@ inline constexpr int kNumVoices = 32;
 inline constexpr int kMaxQueuedEvents = 40;    // note triples kept per event list
 inline constexpr int kPendingEventInts = 128;  // 40 triples + end mark, as laid out
 inline constexpr int kEventEndMark = 99999999; // frame position that closes the queue
+// A full queue still has room for the end mark behind its last triple.
+static_assert(kPendingEventInts >= kMaxQueuedEvents * 3 + 1);
 inline constexpr int kNumKeyGroups = 33;
 inline constexpr int kNumPrograms = 99;
 inline constexpr int kNumParameters = 13;
