@@ -15,11 +15,13 @@ namespace vst {
 
 class AudioEffect {
 public:
+    // Built during the entry function and destroyed at effClose: UI thread.
     AudioEffect(HostCallback audioMaster, int32 numPrograms, int32 numParams);
     virtual ~AudioEffect() = default;
     AudioEffect(const AudioEffect&) = delete;
     AudioEffect& operator=(const AudioEffect&) = delete;
 
+    // Any thread.
     AEffect* getAeffect() { return &cEffect; }
     static AudioEffect* fromAeffect(AEffect* effect);
 
@@ -32,6 +34,7 @@ public:
     virtual void suspend() {}
     virtual void resume() {}
 
+    // Either thread: the values are atomic and read at the next start or block.
     virtual void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     virtual void setBlockSize(int32 size) { blockSize.store(size, std::memory_order_relaxed); }
     float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
@@ -52,6 +55,7 @@ public:
     virtual void setProgramName(const char* /*name*/) {}
     virtual void getProgramName(char* name) { *name = '\0'; }
 
+    // UI thread.
     virtual int32 getChunk(void** /*data*/, bool /*isPreset*/) { return 0; }
     virtual int32 setChunk(void* /*data*/, int32 /*size*/, bool /*isPreset*/) { return 0; }
 
@@ -70,10 +74,11 @@ public:
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
     void hasEditor(bool state) { setFlag(effFlagsHasEditor, state); }
     // The editor stays owned by the caller; null clears the has-editor flag.
+    // During construction and destruction only.
     void setEditor(AEffEditor* newEditor);
     AEffEditor* getEditor() const { return editor; }
 
-    // The host callback, or 0 while there is none.
+    // The host callback, or 0 while there is none. Any thread.
     intptr callHost(int32 opcode, int32 index = 0, intptr value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
     HostCallback getAudioMaster() const { return audioMaster; }
@@ -91,6 +96,8 @@ protected:
     AEffect cEffect{};
 
 private:
+    // The record's entries. Each catches everything. Dispatcher and parameter
+    // entries: either thread; render entries: the audio thread.
     static intptr dispatchEntry(AEffect* e, int32 opcode, int32 index, intptr value, void* ptr,
                                 float opt);
     static void processEntry(AEffect* e, float** inputs, float** outputs, int32 frames);

@@ -11,6 +11,7 @@ namespace vst {
 
 class AudioEffectX : public AudioEffect {
 public:
+    // During the entry function, on the host's UI thread.
     AudioEffectX(HostCallback audioMaster, int32 numPrograms, int32 numParams);
 
     intptr dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) override;
@@ -18,6 +19,7 @@ public:
     // Audio thread, before the render call of the same block.
     virtual int32 processEvents(VstEvents* /*events*/) { return 0; }
 
+    // Names, identity and capabilities: either thread, as the host asks.
     virtual bool canParameterBeAutomated(int32 /*index*/) { return false; }
     virtual bool getProgramNameIndexed(int32 /*category*/, int32 /*index*/, char* /*text*/) {
         return false;
@@ -37,20 +39,26 @@ public:
     virtual int32 getGetTailSize() { return 0; }
     virtual int32 getVstVersion() { return kVstVersion; }
     virtual int32 getCurrentMidiProgram(int32 /*channel*/, void* /*name*/) { return -1; }
+    // Program change brackets: UI thread.
     virtual bool beginSetProgram() { return false; }
     virtual bool endSetProgram() { return false; }
-    // Arguments are the addresses of the host's two arrangement pointers.
+    // Either thread. Arguments are the addresses of the host's two arrangement
+    // pointers.
     virtual bool getSpeakerArrangement(void** /*input*/, void** /*output*/) { return false; }
+    // Either thread (offline hosts ask before a render call).
     virtual intptr setTotalSampleToProcess(intptr value) { return value; }
 
-    // Editor keys and knob mode go to the editor, when there is one.
+    // Editor keys and knob mode go to the editor, when there is one. UI thread.
     virtual int32 onKeyDown(VstKeyCode& key);
     virtual int32 onKeyUp(VstKeyCode& key);
     virtual int32 setEditKnobMode(int32 mode);
 
+    // Record setup, during construction.
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
 
-    // Host calls; each does nothing while there is no host callback.
+    // Host calls; each does nothing while there is no host callback. Any
+    // thread: updateDisplay also comes from the audio thread after a MIDI
+    // program change.
     virtual bool updateDisplay();
     virtual bool beginEdit(int32 index);
     virtual bool endEdit(int32 index);
