@@ -39,11 +39,13 @@ class Plugin : public PluginBase {
 public:
     // UI thread. May throw std::bad_alloc; the entry function turns that into null.
     explicit Plugin(vst::HostCallback audioMaster);
+    // UI thread, at effClose, when the host renders no more.
     ~Plugin() override;
 
-    // Programs. Any thread but the audio thread's render call; the MIDI
-    // program change selects from inside processEvents.
+    // Any thread, but not from inside processEvents or a render call: it
+    // takes the guard (a MIDI program change selects through selectProgram).
     void setProgram(vst::int32 number) override;
+    // Names: UI thread, never the audio thread.
     void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(vst::int32 category, vst::int32 index, char* text) override;
@@ -77,7 +79,7 @@ public:
 
     // Plugin's own operations, in this slot order. reset: the caller holds
     // the guard or is the audio thread. update, playNote: audio thread.
-    // getActiveVoices: any thread.
+    // getActiveVoices: any thread. nextProgram, previousProgram: as setProgram.
     virtual void reset();
     virtual void nextProgram();
     virtual void previousProgram();
@@ -85,10 +87,13 @@ public:
     virtual void playNote(vst::int32 key, vst::int32 velocity);
     virtual vst::int32 getActiveVoices();
 
+    // Values: either thread; names: never the audio thread.
     ProgramBank& programs() { return bank; }
+    // Either thread.
     const Program& currentProgram() const {
         return bank[curProgram.load(std::memory_order_relaxed)];
     }
+    // Read only while nothing renders.
     const EngineState& engineState() const { return engine; }
 
 private:
