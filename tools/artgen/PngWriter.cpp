@@ -30,6 +30,7 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    out.close(); // a small file sits in the buffer until here
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
