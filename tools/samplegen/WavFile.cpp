@@ -43,6 +43,7 @@ bool writeWav(const std::string& path, std::span<const double> samples, int chan
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(b.data(), static_cast<std::streamsize>(b.size()));
+    f.close(); // the buffered tail reaches the disk, or fails, here
     return static_cast<bool>(f);
 }
 
