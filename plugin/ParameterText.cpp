@@ -2,6 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Limits.h"
+#include "engine/NumericLimits.h"
 
 #include <array>
 #include <charconv>
@@ -58,14 +59,10 @@ void signedOneDecimal(TextBuilder& t, double x) {
     t.fixed(x, 1);
 }
 
-// One plus the whole part of 31.9 v, truncated toward zero as an integer
-// conversion would; limited where that conversion would be undefined.
+// One plus the whole part of 31.9 v, with the engine's conversion; unlike the
+// engine's count it is not limited to the voices there are.
 long long maxPolyVoices(double v) {
-    double n = std::trunc(v * -31.9);
-    if (std::isnan(n))
-        n = 0.0;
-    n = std::fmin(std::fmax(n, -2147483648.0), 2147483647.0);
-    return 1 - static_cast<long long>(n);
+    return 1 - static_cast<long long>(truncToInt32(v * -31.9));
 }
 
 } // namespace

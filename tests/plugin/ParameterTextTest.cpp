@@ -100,6 +100,10 @@ TEST(ParameterText, EveryValueFitsTheBufferAndIsTerminated) {
     // Longer buffers (the editor's tooltips) get the whole text.
     EXPECT_EQ(text(2, 1e6f), "100000000.0");
     EXPECT_EQ(text(10, std::numeric_limits<float>::quiet_NaN()), "1 voices");
+    // Beyond the 32-bit range the truncated count saturates instead of wrapping.
+    EXPECT_EQ(text(10, 1e30f), "2147483649 voices");
+    EXPECT_EQ(text(10, -1e30f), "-2147483646 voices");
+    EXPECT_EQ(text(10, -std::numeric_limits<float>::infinity()), "-2147483646 voices");
 }
 
 TEST(ParameterText, TextsOfValuesInRangeAreAtMostTenCharacters) {
