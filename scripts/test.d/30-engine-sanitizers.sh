@@ -5,8 +5,8 @@
 set -euo pipefail
 echo "engine: hostile values and unit tests under ASan + UBSan (preset linux-asan)"
 cmake --preset linux-asan -G Ninja >/dev/null
-cmake --build --preset linux-asan -j "$QUILLORA_JOBS" \
+cmake --build --preset linux-asan -j "${QUILLORA_JOBS:-$(nproc)}" \
     --target engine_hostile_tests engine_tests engine_allocation_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --preset linux-asan -R '^engine_' -j "$QUILLORA_JOBS"
+ctest --preset linux-asan -R '^engine_' -j "${QUILLORA_JOBS:-$(nproc)}"

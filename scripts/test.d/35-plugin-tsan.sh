@@ -4,6 +4,6 @@
 set -euo pipefail
 echo "plugin under ThreadSanitizer: render thread against UI-thread selection, parameters, names"
 cmake --preset linux-tsan -G Ninja >/dev/null
-cmake --build --preset linux-tsan -j "$QUILLORA_JOBS" --target plugin_stress_test plugin_test
+cmake --build --preset linux-tsan -j "${QUILLORA_JOBS:-$(nproc)}" --target plugin_stress_test plugin_test
 export TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
 QUILLORA_STRESS_SECONDS=4 ctest --preset linux-tsan -R '^plugin_(stress_)?test$'

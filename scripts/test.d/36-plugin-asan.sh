@@ -4,7 +4,7 @@
 set -euo pipefail
 echo "plugin and vst layer under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset linux-asan -G Ninja >/dev/null
-cmake --build --preset linux-asan -j "$QUILLORA_JOBS" --target plugin_test vst_layer_test
+cmake --build --preset linux-asan -j "${QUILLORA_JOBS:-$(nproc)}" --target plugin_test vst_layer_test
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 ctest --preset linux-asan -R '^(plugin_test|vst_layer_test)$'
