@@ -135,18 +135,15 @@ void Plugin::runMenuCommand(float value) {
 }
 
 void Plugin::renameFromEditor() {
-    // Reads the editor's program-name field; without an open editor there is
-    // no field, and nothing happens.
-    if (editor == nullptr || !editor->isOpen())
-        return;
+    // The new name is the text of the open editor's program-name field. No
+    // editor offers that field yet (createEditor makes none), so there is
+    // nothing to read and the command does nothing.
 }
 
 bool Plugin::runFileCommand(int /*entry*/) {
     // Save and load show dialogs, so they are the editor's operations; they
-    // answer true after a load that read its file. Without an editor nothing
-    // happens.
-    if (editor == nullptr)
-        return false;
+    // answer true after a load that read its file. No editor offers them yet
+    // (createEditor makes none): nothing happens and no load succeeds.
     return false;
 }
 
