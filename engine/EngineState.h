@@ -103,8 +103,9 @@ struct EngineState {
     void beginEventList();
     // One MIDI message of the list (channel ignored). Note events are queued
     // (at most 40 per list); controllers act at once. Returns the program the
-    // caller must select (setProgram, which resets the engine) for a program
-    // change 0..98, else kNoProgramChange. Audio thread.
+    // caller must select, with a reset, for a program change 0..98, else
+    // kNoProgramChange; that reset drops the notes queued so far, and later
+    // ones of the list queue afresh. Audio thread.
     int handleMidiEvent(std::int32_t deltaFrames, std::uint8_t status, std::uint8_t data1,
                         std::uint8_t data2, const Program& program);
 
