@@ -1,6 +1,6 @@
 #include "platform/x11/LineEdit.h"
 
-#include "platform/shared/Utf8.h"
+#include "gui/Utf8.h"
 
 #include <utility>
 
@@ -26,14 +26,15 @@ void LineEdit::insert(std::string_view utf8) {
     if (lineEnd != std::string_view::npos)
         utf8 = utf8.substr(0, lineEnd);
     eraseSelection();
-    std::size_t room =
-        maxCharacters_ > countCharacters(text_) ? maxCharacters_ - countCharacters(text_) : 0;
+    std::size_t room = maxCharacters_ > gui::countCharacters(text_)
+                           ? maxCharacters_ - gui::countCharacters(text_)
+                           : 0;
     std::string accepted;
-    for (std::size_t pos = 0; pos < utf8.size() && room > 0; pos = nextCharacter(utf8, pos)) {
-        char32_t c = decodeCharacter(utf8, pos);
+    for (std::size_t pos = 0; pos < utf8.size() && room > 0; pos = gui::nextCharacter(utf8, pos)) {
+        char32_t c = gui::decodeCharacter(utf8, pos);
         if (c < 0x20 || c == 0x7f)
             continue;
-        appendUtf8(accepted, c);
+        gui::appendUtf8(accepted, c);
         --room;
     }
     text_.insert(caret_, accepted);
@@ -43,13 +44,13 @@ void LineEdit::insert(std::string_view utf8) {
 
 void LineEdit::backspace() {
     if (!hasSelection())
-        anchor_ = previousCharacter(text_, caret_);
+        anchor_ = gui::previousCharacter(text_, caret_);
     eraseSelection();
 }
 
 void LineEdit::deleteForward() {
     if (!hasSelection())
-        anchor_ = nextCharacter(text_, caret_);
+        anchor_ = gui::nextCharacter(text_, caret_);
     eraseSelection();
 }
 
@@ -57,14 +58,14 @@ void LineEdit::moveLeft(bool extend) {
     if (hasSelection() && !extend)
         place(selectionStart(), false);
     else
-        place(previousCharacter(text_, caret_), extend);
+        place(gui::previousCharacter(text_, caret_), extend);
 }
 
 void LineEdit::moveRight(bool extend) {
     if (hasSelection() && !extend)
         place(selectionEnd(), false);
     else
-        place(nextCharacter(text_, caret_), extend);
+        place(gui::nextCharacter(text_, caret_), extend);
 }
 
 void LineEdit::moveHome(bool extend) {
@@ -76,8 +77,8 @@ void LineEdit::moveEnd(bool extend) {
 
 void LineEdit::setCaret(std::size_t offset, bool extend) {
     std::size_t boundary = 0;
-    while (boundary < text_.size() && nextCharacter(text_, boundary) <= offset)
-        boundary = nextCharacter(text_, boundary);
+    while (boundary < text_.size() && gui::nextCharacter(text_, boundary) <= offset)
+        boundary = gui::nextCharacter(text_, boundary);
     place(boundary, extend);
 }
 

@@ -1,7 +1,7 @@
 // The text, caret and selection of the X11 inline editor, without any drawing:
 // what the keys and the mouse do to a single line of UTF-8 text. Offsets are
 // byte offsets that always sit on character boundaries.
-// May call: platform/shared/Utf8.h.
+// May call: gui/Utf8.h.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "platform/x11/X11Clipboard.h"
 
-#include "platform/shared/Utf8.h"
+#include "gui/Utf8.h"
 
 #include <X11/Xatom.h>
 
@@ -69,8 +69,9 @@ void X11Clipboard::answerRequest(const XSelectionRequestEvent& request) {
             std::string data = copied_;
             if (request.target == XA_STRING) { // Latin-1: others become '?'
                 data.clear();
-                for (std::size_t pos = 0; pos < copied_.size(); pos = nextCharacter(copied_, pos)) {
-                    char32_t c = decodeCharacter(copied_, pos);
+                for (std::size_t pos = 0; pos < copied_.size();
+                     pos = gui::nextCharacter(copied_, pos)) {
+                    char32_t c = gui::decodeCharacter(copied_, pos);
                     data += c < 0x100 ? static_cast<char>(c) : '?';
                 }
             }
@@ -107,7 +108,7 @@ void X11Clipboard::receive(const XSelectionEvent& notify) {
     std::string text;
     if (data && format == 8) {
         std::string raw(reinterpret_cast<char*>(data), count);
-        text = type == XA_STRING ? latin1ToUtf8(raw) : raw;
+        text = type == XA_STRING ? gui::latin1ToUtf8(raw) : raw;
     }
     if (data)
         XFree(data);

@@ -1,6 +1,6 @@
 #include "platform/x11/X11TextEditor.h"
 
-#include "platform/shared/Utf8.h"
+#include "gui/Utf8.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
@@ -21,11 +21,12 @@ constexpr Time kDoubleClickTime = 400;
 std::string keysymText(KeySym keysym, const char* latin1, int length) {
     std::string out;
     if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        appendUtf8(out, static_cast<char32_t>(keysym));
+        gui::appendUtf8(out, static_cast<char32_t>(keysym));
     else if ((keysym & 0xff000000) == 0x01000000)
-        appendUtf8(out, static_cast<char32_t>(keysym & 0x00ffffff));
+        gui::appendUtf8(out, static_cast<char32_t>(keysym & 0x00ffffff));
     else
-        out = latin1ToUtf8(std::string_view(latin1, static_cast<std::size_t>(std::max(length, 0))));
+        out = gui::latin1ToUtf8(
+            std::string_view(latin1, static_cast<std::size_t>(std::max(length, 0))));
     return out;
 }
 
@@ -259,7 +260,8 @@ int X11TextEditor::offsetAt(int x) const {
     const std::string& s = edit_.text();
     std::size_t best = 0;
     int bestDistance = std::abs(textX(0) - x);
-    for (std::size_t pos = nextCharacter(s, 0); pos <= s.size(); pos = nextCharacter(s, pos)) {
+    for (std::size_t pos = gui::nextCharacter(s, 0); pos <= s.size();
+         pos = gui::nextCharacter(s, pos)) {
         int distance = std::abs(textX(pos) - x);
         if (distance < bestDistance) {
             best = pos;

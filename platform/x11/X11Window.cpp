@@ -1,7 +1,6 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/shared/NativeKeys.h"
-#include "platform/shared/Utf8.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
