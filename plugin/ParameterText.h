@@ -13,7 +13,7 @@ inline constexpr std::size_t kParameterNameChars = 8;
 // Longest value text for values in 0..1 ("Trem 100.0", "32 voices" and the like).
 inline constexpr std::size_t kParameterTextChars = 10;
 
-// "Hardness" .. "Volume"; empty for an index outside 0..12.
+// "Hardness" .. "Volume"; empty for an index outside 0..12. Any thread.
 std::string_view parameterName(int index);
 
 // Writes the value text of parameter index for value into out, cut to fit and

@@ -23,9 +23,10 @@ public:
     virtual void start() {}
     virtual void stop() {}
     virtual bool finishProgramChange() { return false; }
-    // Asks the host again; the routing reads hostIsTracktion instead.
+    // Asks the host again; the routing reads hostIsTracktion instead. UI thread.
     virtual vst::int32 isHostTracktion();
 
+    // UI thread: plain fields that the routing writes there.
     vst::int32 getHostIsTracktion() const { return hostIsTracktion; }
     bool isResumed() const { return resumed; }
 

@@ -19,7 +19,7 @@ constexpr int wrapProgramNumber(int number) {
 class ProgramBank {
 public:
     // Every record gets the default values and the name "Empty"; programs 0
-    // to 4 are then the factory programs.
+    // to 4 are then the factory programs. With the plug-in, on the UI thread.
     ProgramBank();
 
     // index must lie in 0..98. Values: either thread; names: never the audio thread.
@@ -34,7 +34,7 @@ private:
     std::array<Program, kNumPrograms> programs_;
 };
 
-// The default record: every slot starts from it.
+// The default record: every slot starts from it. Any thread.
 Program defaultProgram();
 
 } // namespace quillora
