@@ -6,12 +6,15 @@
 #include "presets/ProgramFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillora::test {
@@ -33,9 +36,9 @@ std::string slurp(const fs::path& path) {
 }
 
 // argv only, never a shell.
-ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
+pid_t startTool(std::vector<std::string> args, const fs::path& dir) {
     args.insert(args.begin(), QUILLORA_RENDER_TOOL);
-    fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
+    const fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
     pid_t pid = fork();
     if (pid == 0) {
         FILE* err = std::freopen(errFile.c_str(), "w", stderr);
@@ -48,9 +51,18 @@ ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ToolRun finishTool(pid_t pid, const fs::path& dir) {
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, slurp(errFile), slurp(outFile)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, slurp(dir / "stderr.txt"),
+            slurp(dir / "stdout.txt")};
+}
+
+ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
+    return finishTool(startTool(std::move(args), dir), dir);
 }
 
 struct Channels {
@@ -288,6 +300,42 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     std::vector<fs::path> left = files();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp", "years.mid"}));
+}
+
+// A render stopped by the user while the WAV is being written: the file
+// under the target's name stays as it was and no partial file is left.
+TEST_F(RenderTool, AnInterruptedRenderLeavesTheOldFileAndNoPartialOne) {
+    // Twenty minutes rendered one frame per block: long enough to be caught
+    // writing, bounded if the signal were lost.
+    SmfTrack t;
+    t.event(0, {0x90, 60, 100}).event(2400, {0x80, 60, 0}).end();
+    const fs::path midi = write("long.mid", smfFile(0, 1, {t}));
+    const fs::path out = dir_ / "keep.wav";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream(out) << "an older render";
+        const pid_t pid = startTool({"-q", "--rate", "8000", "--format", "16", "--block", "1",
+                                     midi.string(), "-o", out.string()},
+                                    dir_);
+        auto writing = [&] {
+            for (const auto& e : fs::directory_iterator(dir_))
+                if (e.path().extension() == ".part" && e.file_size() > 4096)
+                    return true;
+            return false;
+        };
+        for (int wait = 0; wait < 5000 && !writing(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(writing());
+        kill(pid, signal);
+        const ToolRun r = finishTool(pid, dir_);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quillora-render: interrupted; nothing written\n");
+        std::ifstream kept(out);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older render");
+        std::vector<fs::path> left = files();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<fs::path>{"keep.wav", "long.mid"}));
+    }
 }
 
 } // namespace

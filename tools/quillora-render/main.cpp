@@ -141,9 +141,10 @@ int run(const RenderOptions& o) {
         return 0;
     }
 
-    WavWriter wav(o.output, static_cast<int>(o.settings.sampleRate), o.format);
+    // Before the temporary file exists, so that no interruption can leave it.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    WavWriter wav(o.output, static_cast<int>(o.settings.sampleRate), o.format);
     effect.resume();
 
     ProgressBar bar(o.progress);
