@@ -158,6 +158,17 @@ TEST_F(RenderTool, PlaysAMidiFileAtItsTimesAndPitchesWithARateAndFormatOfChoice)
     EXPECT_LT(seconds, 2.5);
 }
 
+// The temporary file beside the target must fit where the target's name fits.
+TEST_F(RenderTool, AnOutputNameAsLongAsTheSystemAllowsIsWritten) {
+    const std::string name = std::string(251, 'n') + ".wav";
+    ToolRun r = runTool({"-q", "-o", (dir_ / name).string(), oneNote().string()}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(readWav(dir_ / name).info.frames, 0);
+    std::vector<fs::path> left = files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"a4.mid", name}));
+}
+
 TEST_F(RenderTool, ControllersActAtTheirOwnFrameWhateverTheBlockSize) {
     // Pedal, wheel and volume changes between block boundaries: the tool ends
     // a block before each, so block sizes change nothing but the last bits of

@@ -17,14 +17,10 @@ WavWriter::WavWriter(const std::string& path, int sampleRate, SampleFormat forma
     std::error_code error;
     if (fs::is_directory(target, error))
         throw std::runtime_error(path + ": is a directory");
-    // Hidden and unique, in the target's directory so that the rename is atomic.
+    // Hidden and unique, in the target's directory so that the rename is
+    // atomic; short, so that any name the target may have still leaves room.
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(getpid());
-    name += ".part";
-    temporary_ = (dir / name).string();
+    temporary_ = (dir / (".quillora-render-" + std::to_string(getpid()) + ".part")).string();
 
     SF_INFO info{};
     info.samplerate = sampleRate;
