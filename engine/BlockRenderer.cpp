@@ -17,64 +17,47 @@ namespace {
 
 constexpr int kVoicesPerPass = 4;
 
-// Adds the frames of K voices into the sums, frame by frame and, within a
-// frame, voice by voice: the same order of additions as voice after voice,
-// with K independent chains in flight and one load and store of each sum per
-// K voices. The running state stays in locals and is written back once.
+// Adds the frames of one voice into the sums. The running state stays in
+// locals and is written back once.
 //
 // Position and fraction run as one 64-bit phase (position << 16 | fraction):
 // adding the increment carries the fraction's overflow into the position,
 // exactly as "fraction += increment; position += fraction >> 16; keep 16 bits"
 // does for the non-negative increments that playNote sets.
-//
-// Without drive and with non-negative levels the overdrive changes nothing
-// (x - 0 x x is x, and x > 0 is never below -level), so it is left out.
-template <int K, bool kOverdrive>
-void mixVoices(Voice* voice, const std::int16_t* table, double drive, double* sumLeft,
-               double* sumRight, int frames) {
-    std::int64_t phase[K], increment[K], wrapAt[K], jump[K];
-    double levelDecay[K], gainLeft[K], gainRight[K], level[K];
-    for (int k = 0; k < K; ++k) {
-        phase[k] = (static_cast<std::int64_t>(voice[k].position) << 16) | voice[k].fraction;
-        increment[k] = voice[k].increment;
-        wrapAt[k] = (static_cast<std::int64_t>(voice[k].loopEnd) + 1) << 16;
-        jump[k] = static_cast<std::int64_t>(voice[k].loopLength) << 16;
-        levelDecay[k] = voice[k].levelDecay;
-        gainLeft[k] = voice[k].gainLeft;
-        gainRight[k] = voice[k].gainRight;
-        level[k] = voice[k].level;
-    }
+template <bool kOverdrive>
+void mixOneVoice(Voice& voice, const std::int16_t* table, double drive, double* sumLeft,
+                 double* sumRight, int frames) {
+    std::int64_t phase = (static_cast<std::int64_t>(voice.position) << 16) | voice.fraction;
+    const std::int64_t increment = voice.increment;
+    const std::int64_t wrapAt = (static_cast<std::int64_t>(voice.loopEnd) + 1) << 16;
+    const std::int64_t jump = static_cast<std::int64_t>(voice.loopLength) << 16;
+    const double levelDecay = voice.levelDecay;
+    const double gainLeft = voice.gainLeft;
+    const double gainRight = voice.gainRight;
+    double level = voice.level;
     for (int f = 0; f < frames; ++f) {
-        double l = sumLeft[f];
-        double r = sumRight[f];
-        for (int k = 0; k < K; ++k) {
-            phase[k] += increment[k];
-            if (phase[k] >= wrapAt[k])
-                phase[k] -= jump[k];
-            const std::int64_t position = phase[k] >> 16;
-            const std::int64_t fraction = phase[k] & 0xFFFF;
-            const std::int64_t a = table[position];
-            const std::int64_t b = table[position + 1];
-            const auto v = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
-            double x = v * level[k] * (1.0 / 32768.0);
-            level[k] *= levelDecay[k];
-            if constexpr (kOverdrive) {
-                // Selects instead of branching, since the sign of x is
-                // unpredictable: "if x > 0: x -= drive x x, not below -level".
-                const double driven = std::max(x - drive * x * x, -level[k]);
-                x = x > 0.0 ? driven : x;
-            }
-            l += x * gainLeft[k];
-            r += x * gainRight[k];
+        phase += increment;
+        if (phase >= wrapAt)
+            phase -= jump;
+        const std::int64_t position = phase >> 16;
+        const std::int64_t fraction = phase & 0xFFFF;
+        const std::int64_t a = table[position];
+        const std::int64_t b = table[position + 1];
+        const auto v = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
+        double x = v * level * (1.0 / 32768.0);
+        level *= levelDecay;
+        if constexpr (kOverdrive) {
+            // Selects instead of branching, since the sign of x is
+            // unpredictable: "if x > 0: x -= drive x x, not below -level".
+            const double driven = std::max(x - drive * x * x, -level);
+            x = x > 0.0 ? driven : x;
         }
-        sumLeft[f] = l;
-        sumRight[f] = r;
+        sumLeft[f] += x * gainLeft;
+        sumRight[f] += x * gainRight;
     }
-    for (int k = 0; k < K; ++k) {
-        voice[k].position = static_cast<std::int32_t>(phase[k] >> 16);
-        voice[k].fraction = static_cast<std::int32_t>(phase[k] & 0xFFFF);
-        voice[k].level = level[k];
-    }
+    voice.position = static_cast<std::int32_t>(phase >> 16);
+    voice.fraction = static_cast<std::int32_t>(phase & 0xFFFF);
+    voice.level = level;
 }
 
 using Double2 = double __attribute__((vector_size(16)));
@@ -155,23 +138,29 @@ void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double
     voice[3].level = level23[1];
 }
 
-template <int K>
-void mixVoices(Voice* voice, const std::int16_t* table, double drive, double* sumLeft,
-               double* sumRight, int frames) {
-    bool needsDrive = drive != 0.0;
-    for (int k = 0; k < K; ++k)
-        needsDrive = needsDrive || !(voice[k].level >= 0.0) || !(voice[k].levelDecay >= 0.0);
-    if constexpr (K == 4) {
-        if (needsDrive)
-            mixFourVoices<true>(voice, table, drive, sumLeft, sumRight, frames);
-        else
-            mixFourVoices<false>(voice, table, drive, sumLeft, sumRight, frames);
-    } else {
-        if (needsDrive)
-            mixVoices<K, true>(voice, table, drive, sumLeft, sumRight, frames);
-        else
-            mixVoices<K, false>(voice, table, drive, sumLeft, sumRight, frames);
-    }
+// Without drive and with non-negative levels the overdrive changes nothing
+// (x - 0 x x is x, and x > 0 is never below -level), so it is left out.
+bool needsDrive(const Voice* voice, int count, double drive) {
+    bool needed = drive != 0.0;
+    for (int k = 0; k < count; ++k)
+        needed = needed || !(voice[k].level >= 0.0) || !(voice[k].levelDecay >= 0.0);
+    return needed;
+}
+
+void mixFour(Voice* voice, const std::int16_t* table, double drive, double* sumLeft,
+             double* sumRight, int frames) {
+    if (needsDrive(voice, kVoicesPerPass, drive))
+        mixFourVoices<true>(voice, table, drive, sumLeft, sumRight, frames);
+    else
+        mixFourVoices<false>(voice, table, drive, sumLeft, sumRight, frames);
+}
+
+void mixOne(Voice& voice, const std::int16_t* table, double drive, double* sumLeft,
+            double* sumRight, int frames) {
+    if (needsDrive(&voice, 1, drive))
+        mixOneVoice<true>(voice, table, drive, sumLeft, sumRight, frames);
+    else
+        mixOneVoice<false>(voice, table, drive, sumLeft, sumRight, frames);
 }
 
 } // namespace
@@ -201,9 +190,9 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
             std::fill_n(sumRight, n, 0.0);
             int i = 0;
             for (; i + kVoicesPerPass <= voicesInUse; i += kVoicesPerPass)
-                mixVoices<kVoicesPerPass>(&voices[i], samples, drive, sumLeft, sumRight, n);
+                mixFour(&voices[i], samples, drive, sumLeft, sumRight, n);
             for (; i < voicesInUse; ++i)
-                mixVoices<1>(&voices[i], samples, drive, sumLeft, sumRight, n);
+                mixOne(voices[i], samples, drive, sumLeft, sumRight, n);
         }
 
         // With no voice the sums are +0 for every frame: read no buffer then.
