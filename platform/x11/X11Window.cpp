@@ -3,6 +3,7 @@
 #include "platform/shared/NativeKeys.h"
 
 #include <X11/Xlib-xcb.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
@@ -49,6 +50,19 @@ char32_t keyCharacter(XKeyEvent& key, KeySym& keysym) {
     return c < 0x20 || c == 0x7f ? 0 : c;
 }
 
+Bool dropError(Display*, XErrorEvent*, xError*) {
+    return False;
+}
+
+// Errors on our own connection never reach the process-wide handler, which may
+// be Xlib's default that ends the host: the host can destroy its window (and so
+// ours) before we have read the DestroyNotify, and every request naming the
+// window until then fails. Requests whose failure we act on are checked instead.
+void keepErrorsToThisConnection(Display* display) {
+    for (int code = 1; code < 256; ++code)
+        XESetWireToError(display, code, dropError);
+}
+
 } // namespace
 
 std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int height,
@@ -58,6 +72,7 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
+    keepErrorsToThisConnection(display);
     // Render must know the connection before Xft does: close hooks run newest
     // first, and Xft's (which frees glyphs through Render) must run before
     // Render's, or Render keeps stale data for a reused Display address.

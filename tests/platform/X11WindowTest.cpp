@@ -484,6 +484,27 @@ TEST_F(X11EditTest, SurvivesTheHostDestroyingItsWindowFirst) {
     window.reset();
 }
 
+// Counts the X errors that reach the host's (process-wide) error handler.
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*) {
+    ++hostErrors;
+    return 0;
+}
+
+TEST_F(X11EditTest, SendsNoErrorToTheHostWhenUsedBeforeItNoticesItsWindowIsGone) {
+    begin("Soft");
+    hostErrors = 0;
+    XErrorHandler previous = XSetErrorHandler(countHostError);
+    host.reset(); // our window and the edit box go with it; nothing pumped yet
+    // Each of these names the dead window before its DestroyNotify is read.
+    sink.paint(10, 10, 3, 0xff00ff00u);
+    window->currentModifiers();
+    window->setMouseCapture(true);
+    window.reset();
+    XSetErrorHandler(previous);
+    EXPECT_EQ(hostErrors, 0);
+}
+
 TEST_F(X11EditTest, CopiesToTheClipboardForOthersAndPastesItBack) {
     begin("Suitcase");
     host->key(XK_Control_L, true);
