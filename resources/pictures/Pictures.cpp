@@ -1,7 +1,6 @@
 #include "resources/Pictures.h"
 
 #include <array>
-#include <cctype>
 
 #define QUILLORA_PICTURE(symbol)                                                                   \
     extern "C" const unsigned char quillora_picture_##symbol[];                                    \
@@ -35,13 +34,18 @@ const std::array<Entry, 7> kPictures{{
     {"SPLASHSCREEN", quillora_picture_splashscreen, quillora_picture_splashscreen_end},
 }};
 
+// ASCII only: std::toupper follows the host's locale, and a Turkish one does
+// not map 'i' to 'I'.
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) {
             return false;
         }
     }

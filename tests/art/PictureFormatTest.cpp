@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -48,6 +49,19 @@ TEST(EditorPictures, AreFoundByNameInAnyCaseAndNothingElseIs) {
     for (const char* absent : {"", "KNOBS", "KNO", "BACKGROUND.png", "DATA"}) {
         EXPECT_TRUE(quillora::embeddedPicture(absent).empty()) << absent;
     }
+}
+
+// The C library's own locale is process-wide, so only in this test process.
+TEST(EditorPictures, AreFoundInAnyCaseWhateverTheHostsLocale) {
+    bool turkish = false;
+    for (const char* name : {"tr_TR.UTF-8", "tr_TR.utf8", "Turkish_Turkey.1254"})
+        turkish = turkish || std::setlocale(LC_ALL, name) != nullptr;
+    if (!turkish)
+        GTEST_SKIP() << "no Turkish locale is installed";
+    for (const char* name : {"menuinactive", "MenuInactive", "splashscreen", "knob"}) {
+        EXPECT_FALSE(quillora::embeddedPicture(name).empty()) << name;
+    }
+    std::setlocale(LC_ALL, "C");
 }
 
 bool isOpaque(const Image& image) {
