@@ -3,7 +3,7 @@ set -euo pipefail
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$(pwd)/build/wineprefix}"
 # The tests' Wine session ends with the stage, not some time after it.
-trap 'timeout 30 wineserver -w || true' EXIT
+trap 'timeout 30 wineserver -w || wineserver -k || true' EXIT
 if [ ! -d "$WINEPREFIX" ]; then
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true

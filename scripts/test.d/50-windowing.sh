@@ -57,7 +57,8 @@ echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, the kit
 echo "  its offscreen render, TrackPopupMenu with column breaks (keys, Escape, click), EDIT box"
 echo "  (typing, Escape, focus loss, limit)"
 timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
-timeout 30 wineserver -w || true
+# What a timed-out test left of this session goes before the display does.
+timeout 30 wineserver -w || wineserver -k || true
 
 if command -v convert >/dev/null; then
     for bmp in "$shots"/*.bmp; do
