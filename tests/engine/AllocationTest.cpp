@@ -1,44 +1,9 @@
-// Event handling and render calls allocate nothing: global operator new is
-// replaced in this test binary and counts while a flag is up.
+// Event handling and render calls allocate nothing: the counting allocator
+// replaces global operator new in this test binary.
+#include "support/CountingAllocator.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace quillora {
 namespace {
@@ -53,10 +18,11 @@ TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
                          noteOff(20, 60),       controller(30, 64, 0), controller(0, 7, 90),
                          controller(0, 1, 100), noteOn(40, 67, 127),   programChange(50, 3),
                          noteOn(60, 72, 100),   controller(0, 123, 0), noteOn(70, 48, 30)};
-    counting = true;
+    startCountingAllocations();
     int* volatile probe = new int(1); // the counter itself works
     delete probe;
-    ASSERT_EQ(allocations.exchange(0), 1);
+    ASSERT_EQ(stopCountingAllocations(), 1);
+    startCountingAllocations();
     for (std::int32_t n : {512, 1, 4096, kMaxRenderStretch + 64}) {
         for (int block = 0; block < 8; ++block) {
             h.engine.beginEventList();
@@ -72,8 +38,7 @@ TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
                 h.engine.render(h.program, left, right, n);
         }
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(stopCountingAllocations(), 0);
 }
 
 } // namespace
