@@ -1,0 +1,54 @@
+// The host's audio-thread calls allocate nothing, a MIDI program change and
+// automation from that thread included: the counting allocator replaces global
+// operator new in this test binary.
+#include "plugin/PluginTestSupport.h"
+#include "support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using namespace vst;
+using quillora::test::dispatch;
+using quillora::test::EventList;
+
+// Records nothing, so that it allocates nothing either.
+intptr quietHost(AEffect*, int32 opcode, int32, intptr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+TEST(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
+    quillora::Plugin plugin(&quietHost);
+    AEffect* e = plugin.getAeffect();
+    dispatch(e, effMainsChanged, 0, 1);
+    EventList list;
+    list.noteOn(0, 60, 100).noteOn(10, 64, 90).midi(0, 0xB0, 64, 127).midi(20, 0x80, 60);
+    list.midi(0, 0xB0, 7, 90).midi(0, 0xC0, 3).noteOn(30, 67, 127).midi(0, 0xB0, 64, 0);
+    list.other(kVstSysExType);
+    VstEvents* events = list.get();
+    static std::array<float, 4096> left, right;
+    static std::array<double, 4096> dleft, dright;
+    float* out[2] = {left.data(), right.data()};
+    double* dout[2] = {dleft.data(), dright.data()};
+
+    float lastRead = -1.0f;
+    quillora::test::startCountingAllocations();
+    for (int32 frames : {512, 1, 4096}) {
+        for (int block = 0; block < 4; ++block) {
+            dispatch(e, effProcessEvents, 0, 0, events);
+            e->setParameter(e, quillora::kTreble, 0.25f * block);
+            lastRead = e->getParameter(e, quillora::kTreble);
+            if (block % 2)
+                e->processDoubleReplacing(e, nullptr, dout, frames);
+            else
+                e->processReplacing(e, nullptr, out, frames);
+        }
+    }
+    EXPECT_EQ(quillora::test::stopCountingAllocations(), 0);
+    EXPECT_EQ(lastRead, 0.75f);
+    EXPECT_GT(plugin.getActiveVoices(), 0) << "the notes played";
+}
+
+} // namespace
