@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Window.h"
 
 #include "platform/shared/NativeKeys.h"
+#include "platform/shared/SurfaceCopy.h"
 #include "platform/win32/Win32Module.h"
 #include "platform/win32/Win32PopupMenu.h"
 
@@ -226,19 +227,10 @@ void Win32Window::paint() {
 void Win32Window::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
     if (!surface.pixels)
         return;
-    gui::PlatformRect r{std::max(area.left, 0), std::max(area.top, 0),
-                        std::min({area.right, width_, surface.width}),
-                        std::min({area.bottom, height_, surface.height})};
+    const gui::PlatformRect r = visibleArea(area, width_, height_, surface);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
-    for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* source = surface.pixels + static_cast<std::size_t>(y) * surface.stride;
-        std::uint32_t* target = shown_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = r.left; x < r.right; ++x) {
-            std::uint32_t p = source[x]; // R in the low byte; GDI wants B there
-            target[x] = ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
-        }
-    }
+    copyAsXrgb(surface, r, shown_.data(), static_cast<std::size_t>(width_));
     if (paintDc_) {
         blit(paintDc_, r);
     } else if (HDC dc = GetDC(hwnd_)) {

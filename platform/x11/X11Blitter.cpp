@@ -1,5 +1,7 @@
 #include "platform/x11/X11Blitter.h"
 
+#include "platform/shared/SurfaceCopy.h"
+
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <xcb/shm.h>
@@ -107,24 +109,20 @@ gui::PlatformRect X11Blitter::clip(const gui::PlatformRect& area) const {
 void X11Blitter::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
     if (!image_ || !surface.pixels)
         return;
-    gui::PlatformRect r = clip(area);
-    r.right = std::min(r.right, surface.width);
-    r.bottom = std::min(r.bottom, surface.height);
+    const gui::PlatformRect r = visibleArea(area, width_, height_, surface);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
     Channel red(visual_->red_mask), green(visual_->green_mask), blue(visual_->blue_mask);
     const bool fast = std::endian::native == std::endian::little && image_->bits_per_pixel == 32 &&
                       red.shift == 16 && green.shift == 8 && blue.shift == 0 && red.bits == 8 &&
                       image_->byte_order == LSBFirst;
-    for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* source = surface.pixels + static_cast<std::size_t>(y) * surface.stride;
-        if (fast) {
-            auto* row = reinterpret_cast<std::uint32_t*>(image_->data + y * image_->bytes_per_line);
-            for (int x = r.left; x < r.right; ++x) {
-                std::uint32_t p = source[x]; // R in the low byte: swap R and B
-                row[x] = ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
-            }
-        } else {
+    if (fast) {
+        copyAsXrgb(surface, r, reinterpret_cast<std::uint32_t*>(image_->data),
+                   static_cast<std::size_t>(image_->bytes_per_line) / 4);
+    } else {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* source =
+                surface.pixels + static_cast<std::size_t>(y) * surface.stride;
             for (int x = r.left; x < r.right; ++x) {
                 std::uint32_t p = source[x];
                 XPutPixel(image_, x, y,

@@ -2,7 +2,7 @@
 // screen: XShmPutImage when the server can attach our shared memory, plain
 // XPutImage otherwise. The attach is tried as a checked request, so a server
 // without shared memory never reaches the process's X error handler.
-// May call: Xlib, XShm, xcb-shm.
+// May call: Xlib, XShm, xcb-shm, platform/shared.
 #pragma once
 
 #include "gui/PlatformWindow.h"
