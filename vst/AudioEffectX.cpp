@@ -37,11 +37,19 @@ bool AudioEffectX::getHostProductString(char* text) {
     return callHost(audioMasterGetProductString, 0, 0, text) != 0;
 }
 
-intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) {
-    auto* text = static_cast<char*>(ptr);
+namespace {
+
+// The key of effEditKeyDown and effEditKeyUp, spread over three arguments.
+VstKeyCode keyCode(int32 index, intptr value, float opt) {
     // A float outside 0..255 cannot be converted to a byte safely.
     const auto modifiers = static_cast<unsigned char>(opt >= 0.0f && opt < 256.0f ? opt : 0.0f);
-    VstKeyCode key{index, static_cast<unsigned char>(value), modifiers};
+    return {index, static_cast<unsigned char>(value), modifiers};
+}
+
+} // namespace
+
+intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) {
+    auto* text = static_cast<char*>(ptr);
     switch (opcode) {
     case effProcessEvents:
         return ptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
@@ -69,10 +77,14 @@ intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* p
         return getGetTailSize();
     case effGetVstVersion:
         return getVstVersion();
-    case effEditKeyDown:
+    case effEditKeyDown: {
+        VstKeyCode key = keyCode(index, value, opt);
         return onKeyDown(key);
-    case effEditKeyUp:
+    }
+    case effEditKeyUp: {
+        VstKeyCode key = keyCode(index, value, opt);
         return onKeyUp(key);
+    }
     case effSetEditKnobMode:
         return setEditKnobMode(limitToInt32(value));
     case effGetCurrentMidiProgram:
