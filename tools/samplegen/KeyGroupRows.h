@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/KeyGroups.h"
+#include "engine/Limits.h"
 
 #include <array>
 
@@ -18,7 +19,7 @@ inline constexpr const std::array<KeyGroupRow, kNumKeyGroups>& kKeyGroupRows = k
 
 // Rows whose loop end the engine cross-fades over 50 samples when it prepares
 // the table; the others play their loops exactly as stored.
-inline constexpr int kNumCrossfadedRows = 28;
+inline constexpr int kNumCrossfadedRows = kCrossFadedRows;
 
 inline constexpr int rootKeyOfRow(int row) {
     return kKeyGroupRows[static_cast<std::size_t>(row - row % kRowsPerRange)].rootKey;
