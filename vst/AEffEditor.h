@@ -40,6 +40,8 @@ public:
     virtual bool setKnobMode(int32 /*mode*/) { return false; }
 
     // The plug-in pushes parameter values here after every parameter change.
+    // Either thread: hosts also set parameters from their audio thread, so an
+    // override only stores the values for the next idle.
     virtual void setParameter(int32 /*index*/, float /*value*/) {}
 
     AudioEffect* getEffect() const { return effect; }
