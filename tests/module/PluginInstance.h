@@ -45,7 +45,8 @@ public:
     void noteOff(int delta, int key, int channel = 0);
     void controller(int delta, int number, int value, int channel = 0);
 
-    // Renders `frames` frames in blocks of `block`, sending each event list first.
+    // Renders `frames` frames in blocks of `block`; the events queued by note,
+    // noteOff and controller go to the plug-in as one list before the first block.
     Stereo render(int frames, int block = 512);
     StereoDouble renderDouble(int frames, int block = 512);
 
