@@ -1,16 +1,13 @@
 #include "platform/headless/HeadlessWindow.h"
 
+#include "gui/Utf8.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace headless {
 
 namespace {
-int codePoints(const std::string& s) {
-    return static_cast<int>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool inside(const gui::PlatformRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -142,13 +139,11 @@ void HeadlessWindow::type(const std::string& utf8) {
     editAllSelected = false;
     const int limit = currentEdit ? currentEdit->style.maxCharacters : 255;
     for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t len = 1;
-        while (i + len < utf8.size() && (utf8[i + len] & 0xC0) == 0x80)
-            ++len;
-        if (codePoints(editing) >= limit)
+        if (static_cast<int>(gui::countCharacters(editing)) >= limit)
             break;
-        editing.append(utf8, i, len);
-        i += len;
+        const std::size_t next = gui::nextCharacter(utf8, i);
+        editing.append(utf8, i, next - i);
+        i = next;
     }
 }
 
