@@ -1,6 +1,6 @@
 // Conversions that keep hostile values defined: NaN never reaches an integer
 // conversion or a coefficient, and magnitudes stay where later stages cannot
-// overflow. Calls nothing.
+// overflow. Calls nothing; any thread.
 #pragma once
 
 #include "engine/Limits.h"

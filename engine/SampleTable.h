@@ -15,7 +15,8 @@ namespace quillora {
 // Any thread; not meant for the audio thread's first call.
 const std::int16_t* sharedSampleTable();
 
-// The loop cross-fade applied to rows 0 to 27. Exposed for tests.
+// The loop cross-fade applied to rows 0 to 27. Exposed for tests; any thread,
+// on a table that no other thread reads meanwhile.
 void crossFadeLoops(std::span<std::int16_t> table, std::span<const KeyGroup> groups);
 
 } // namespace quillora

@@ -13,7 +13,7 @@ struct Smoother {
     bool snap = true;
 
     // A sample rate that would make the glide grow or give NaN (zero,
-    // negative, NaN) is limited so that coeff stays within 0..1.
+    // negative, NaN) is limited so that coeff stays within 0..1. Any thread.
     static Smoother create(float sampleRate) {
         Smoother s;
         double c = std::exp(-6.283185307179586 / (static_cast<double>(sampleRate) * 40.0 * 0.001));
@@ -26,6 +26,7 @@ struct Smoother {
         return s;
     }
 
+    // Audio thread, once per frame.
     double step(double target) {
         if (snap) {
             value = target;
