@@ -101,4 +101,12 @@ gui::PlatformKey makePlatformKey(int vkey, char32_t character, ModifierState sta
     return key;
 }
 
+char32_t characterFromX11Keysym(std::uint32_t keysym) {
+    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
+        return static_cast<char32_t>(keysym);
+    if ((keysym & 0xff000000) == 0x01000000)
+        return static_cast<char32_t>(keysym & 0x00ffffff);
+    return 0;
+}
+
 } // namespace platform

@@ -13,6 +13,10 @@ namespace platform {
 // Keysym of an X11 key event (the unshifted symbol of the key).
 int vkeyFromX11Keysym(std::uint32_t keysym);
 
+// The character an X11 keysym stands for: Latin-1 keysyms are their own code
+// point, 0x01000000 + U is U; 0 for any other keysym.
+char32_t characterFromX11Keysym(std::uint32_t keysym);
+
 // Windows virtual key; `extended` is bit 24 of the key message (numpad Enter).
 int vkeyFromWin32VirtualKey(unsigned virtualKey, bool extended);
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11TextEditor.h"
 
 #include "gui/Utf8.h"
+#include "platform/shared/NativeKeys.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
@@ -19,15 +20,13 @@ constexpr Time kDoubleClickTime = 400;
 
 // Text of a key press without an input method: Latin-1 and Unicode keysyms.
 std::string keysymText(KeySym keysym, const char* latin1, int length) {
-    std::string out;
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        gui::appendUtf8(out, static_cast<char32_t>(keysym));
-    else if ((keysym & 0xff000000) == 0x01000000)
-        gui::appendUtf8(out, static_cast<char32_t>(keysym & 0x00ffffff));
-    else
-        out = gui::latin1ToUtf8(
-            std::string_view(latin1, static_cast<std::size_t>(std::max(length, 0))));
-    return out;
+    if (char32_t c = characterFromX11Keysym(static_cast<std::uint32_t>(keysym))) {
+        std::string out;
+        gui::appendUtf8(out, c);
+        return out;
+    }
+    return gui::latin1ToUtf8(
+        std::string_view(latin1, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 } // namespace

@@ -40,12 +40,8 @@ int buttonBit(unsigned button) {
 char32_t keyCharacter(XKeyEvent& key, KeySym& keysym) {
     char buffer[16];
     int length = XLookupString(&key, buffer, sizeof buffer - 1, &keysym, nullptr);
-    char32_t c = 0;
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        c = static_cast<char32_t>(keysym);
-    else if ((keysym & 0xff000000) == 0x01000000)
-        c = static_cast<char32_t>(keysym & 0x00ffffff);
-    else if (length == 1)
+    char32_t c = characterFromX11Keysym(static_cast<std::uint32_t>(keysym));
+    if (c == 0 && length == 1)
         c = static_cast<unsigned char>(buffer[0]);
     return c < 0x20 || c == 0x7f ? 0 : c;
 }

@@ -46,6 +46,28 @@ TEST(NativeKeys, LeavesCharacterKeysAndUnknownCodesToTheCharacter) {
     EXPECT_EQ(platform::vkeyFromX11Keysym(0xffca), 0); // F13: the interface stops at F12
 }
 
+TEST(NativeKeys, TakesTheCharacterOfLatin1AndUnicodeKeysymsOnly) {
+    const struct {
+        std::uint32_t keysym;
+        char32_t character;
+    } cases[] = {
+        {0x20, U' '},
+        {0x7e, U'~'},
+        {0xa0, U'\u00a0'},
+        {0xff, U'\u00ff'},
+        {0x010020ac, U'\u20ac'},
+        {0x0101f3b9, U'\U0001F3B9'},
+        {0x1f, 0},
+        {0x7f, 0},
+        {0x9f, 0},
+        {0x100, 0},
+        {0xff0d, 0},
+        {0xffb5, 0}, // Return, keypad 5: keys, not characters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::characterFromX11Keysym(c.keysym), c.character) << std::hex << c.keysym;
+}
+
 TEST(NativeKeys, ReportsModifiersInTheirTwoNumberings) {
     platform::ModifierState all{true, true, true};
     EXPECT_EQ(platform::keyModifierBits(all),
