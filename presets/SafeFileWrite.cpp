@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
@@ -23,6 +24,28 @@ Written writeAll(const fs::path& path, std::string_view contents) {
     out.flush();
     out.close(); // a buffer that cannot be flushed shows here
     return out.fail() ? Written::failed : Written::ok;
+}
+
+// For a folder that lets us write the file but not create one beside it. The
+// old contents are put back if the new ones do not fit (on a full disk their
+// own blocks are free again by then); a file we may not read, or one far
+// larger than any bank, cannot be kept.
+bool writeInPlace(const fs::path& path, std::string_view contents) {
+    constexpr std::uintmax_t kMostKept = 1u << 20;
+    std::error_code ec;
+    std::ifstream in;
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size <= kMostKept)
+        in.open(path, std::ios::binary);
+    const bool readable = in.is_open();
+    std::string old;
+    if (readable)
+        old.assign(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    if (writeAll(path, contents) == Written::ok)
+        return true;
+    if (readable)
+        writeAll(path, old);
+    return false;
 }
 
 // A file marked read-only stays so even for a user who could override it
@@ -83,11 +106,8 @@ bool replaceFileContents(const fs::path& target, std::string_view contents) {
 
     const fs::path temporary = temporaryBeside(real);
     const Written written = temporary.empty() ? Written::notOpened : writeAll(temporary, contents);
-    if (written == Written::refused) {
-        // A folder that lets us write the file but not create one beside it:
-        // writing in place is all that is left.
-        return exists && writeAll(real, contents) == Written::ok;
-    }
+    if (written == Written::refused)
+        return exists && writeInPlace(real, contents);
     if (written == Written::notOpened)
         return false;
     if (written == Written::failed) {

@@ -13,7 +13,8 @@ namespace quillora {
 // permission bit, the read-only attribute on Windows), fails untouched; a
 // symbolic link is followed so the link stays; a target that is not a
 // regular file (a device, a pipe) is written in place, and so is a file in a
-// folder that refuses us the right to create one beside it.
+// folder that refuses us the right to create one beside it (its old contents
+// put back if the new ones cannot be written).
 bool replaceFileContents(const std::filesystem::path& target, std::string_view contents);
 
 } // namespace quillora

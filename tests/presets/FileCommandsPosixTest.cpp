@@ -105,6 +105,33 @@ TEST(FileCommandsOnPosix, AWritableFileInAClosedFolderIsWrittenInPlace) {
     EXPECT_EQ(readBytes(target), "Quillora Preset\r\n" + lineOf(bank[0]));
 }
 
+TEST(FileCommandsOnPosix, AFailedSaveInAClosedFolderKeepsTheOldFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    ScratchFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    const fs::path target = folder / "mine.vkb";
+    const std::string old(300, 'o');
+    writeBytes(target, old);
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000}; // room for the old file, not for a bank
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return false;
+        ScriptedDialogs dialogs;
+        Bank bank;
+        dialogs.answer(target);
+        saveBank(dialogs, nullptr, bank);
+        return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
+    });
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+}
+
 TEST(FileCommandsOnPosix, SavingKeepsSymbolicLinksAndPermissionBits) {
     ScratchFolder folder;
     const fs::path real = folder / "real.vkp";
