@@ -19,6 +19,8 @@ public:
     void copy(std::string utf8);
     // Asks for the clipboard's text; `onText` runs when it arrives (maybe at once).
     void requestPaste(std::function<void(const std::string&)> onText);
+    // Forgets a paste still on its way: its text then arrives to no one.
+    void cancelPaste() { pending_ = nullptr; }
     // Handles selection events; true when the event was one of ours.
     bool handle(const XEvent& event);
 

@@ -71,6 +71,7 @@ X11TextEditor::X11TextEditor(Display* display, Window parent, Visual* visual, Co
 }
 
 X11TextEditor::~X11TextEditor() {
+    clipboard_.cancelPaste(); // its answer would reach a freed editor, or the next one
     if (inputContext_)
         XDestroyIC(inputContext_);
     XFreeGC(display_, gc_);

@@ -603,4 +603,48 @@ TEST_F(X11EditTest, PastesTheClipboardsUtf8Text) {
     EXPECT_EQ(results, std::vector<std::string>{"Wurli \xe2\x80\x93 200A"});
 }
 
+TEST_F(X11EditTest, DropsAPasteThatArrivesAfterItsEditEnded) {
+    // The owner answers only when told: the edit ends while the paste is on its way.
+    Display* d = host->display();
+    Window owner = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    XSetSelectionOwner(d, clipboard, owner, CurrentTime);
+    XSync(d, False);
+    begin("Soft");
+    host->key(XK_Control_L, true);
+    host->tap(XK_v);
+    host->key(XK_Control_L, false);
+    settle();
+    window->endTextEdit();
+    begin("Hard");
+    std::optional<XSelectionRequestEvent> request;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            XEvent e;
+            while (!request && XPending(d)) {
+                XNextEvent(d, &e);
+                if (e.type == SelectionRequest)
+                    request = e.xselectionrequest;
+            }
+        },
+        [&] { return request.has_value(); }, 2000));
+    const std::string offered = "late";
+    XChangeProperty(d, request->requestor, request->property, request->target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(offered.data()),
+                    static_cast<int>(offered.size()));
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request->requestor;
+    reply.selection = request->selection;
+    reply.target = request->target;
+    reply.property = request->property;
+    reply.time = request->time;
+    XSendEvent(d, request->requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    XFlush(d);
+    settle();
+    window->endTextEdit();
+    XDestroyWindow(d, owner);
+    EXPECT_EQ(results, (std::vector<std::string>{"Soft", "Hard"}));
+}
+
 } // namespace
