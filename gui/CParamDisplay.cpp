@@ -2,7 +2,7 @@
 
 #include "gui/CBitmap.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace gui {
 
@@ -12,9 +12,10 @@ CParamDisplay::CParamDisplay(const CRect& size, CBitmap* bg, int s)
 std::string CParamDisplay::getDisplayText() const {
     if (valueToString)
         return valueToString(getValue());
-    char text[32];
-    std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(getValue()));
-    return text;
+    // Not printf: its decimal separator follows the host's locale.
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, getValue(), std::chars_format::fixed, 2);
+    return std::string(text, r.ptr);
 }
 
 void CParamDisplay::drawBox(CDrawContext& context) {
