@@ -25,6 +25,11 @@ public:
     Win32TextEdit& operator=(const Win32TextEdit&) = delete;
 
     HWND handle() const { return edit_; }
+    // The box went with its owner's window: never touch its handle again.
+    void forgetWindow() {
+        edit_ = nullptr;
+        ended_ = true;
+    }
     std::string text() const;
     const std::string& originalText() const { return original_; }
     bool hasFocus() const { return GetFocus() == edit_; }

@@ -75,6 +75,17 @@ LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCDESTROY: {
+        // The host destroyed its window, and ours with it, before closing the
+        // editor: forget the handle so that nothing is drawn on, or destroyed
+        // through, a handle that may already name another window.
+        HWND gone = hwnd_;
+        SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        if (edit_)
+            edit_->forgetWindow();
+        return DefWindowProcW(gone, message, wParam, lParam);
+    }
     case WM_PAINT:
         paint();
         return 0;
@@ -225,7 +236,7 @@ void Win32Window::paint() {
 }
 
 void Win32Window::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
-    if (!surface.pixels)
+    if (!surface.pixels || !hwnd_) // GetDC(null) would draw on the whole screen
         return;
     const gui::PlatformRect r = visibleArea(area, width_, height_, surface);
     if (r.left >= r.right || r.top >= r.bottom)
@@ -260,6 +271,8 @@ void Win32Window::blit(HDC dc, const gui::PlatformRect& area) {
 
 void Win32Window::setMouseCapture(bool captured) {
     captureRequested_ = captured;
+    if (!hwnd_)
+        return;
     if (captured)
         SetCapture(hwnd_);
     else if (GetCapture() == hwnd_ && heldButtons_ == 0)
@@ -272,6 +285,11 @@ int Win32Window::currentModifiers() const {
 
 void Win32Window::popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x, int y,
                             std::function<void(int)> done) {
+    if (!hwnd_) {
+        if (done)
+            done(-1);
+        return;
+    }
     POINT screen{x, y};
     ClientToScreen(hwnd_, &screen);
     // The menu takes the mouse; the press that opened it gets no release here.
@@ -289,6 +307,11 @@ void Win32Window::beginTextEdit(const gui::PlatformRect& area, const std::string
                                 std::function<void(const std::string&)> done) {
     if (edit_)
         finishTextEdit(true);
+    if (!hwnd_) { // no window to edit in: the text stays as it was
+        if (done)
+            done(text);
+        return;
+    }
     edit_ = std::make_unique<Win32TextEdit>(hwnd_, area, text, style);
     editDone_ = std::move(done);
 }

@@ -107,6 +107,23 @@ TEST_F(Win32WindowTest, RegistersItsClassWhileAnyWindowIsOpen) {
     EXPECT_FALSE(GetClassInfoExW(module, name, &info));
 }
 
+TEST_F(Win32WindowTest, OutlivesItsWindowWhenTheHostDestroysItFirst) {
+    DestroyWindow(handle); // as the host's window takes its children with it
+    Win32Host::pump(20);
+    EXPECT_EQ(window->nativeHandle(), nullptr);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xff0000ffu);
+    window->present({pixels.data(), kWidth, kHeight, kWidth}, {0, 0, kWidth, kHeight});
+    window->setMouseCapture(true);
+    EXPECT_EQ(GetCapture(), nullptr);
+    int chosen = 7;
+    window->popupMenu({{"One"}, {"Two"}}, 0, 0, [&](int index) { chosen = index; });
+    EXPECT_EQ(chosen, -1);
+    std::optional<std::string> edited;
+    window->beginTextEdit({10, 10, 90, 24}, "Name", {}, [&](const std::string& t) { edited = t; });
+    EXPECT_EQ(edited, "Name");
+    window.reset();
+}
+
 TEST_F(Win32WindowTest, DeliversAClickAndADragInWindowCoordinatesAndShowsTheResult) {
     Win32Host::moveTo(handle, 100, 100);
     Win32Host::button(MOUSEEVENTF_LEFTDOWN);
