@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quillora::test {
@@ -159,6 +161,18 @@ TEST(ExternalDialogs, WithoutEitherHelperTheFallbackAnswers) {
     EXPECT_EQ(fallback.dialogs[0].title, "Save Preset");
     ASSERT_EQ(fallback.messages.size(), 1u);
     EXPECT_EQ(fallback.messages[0].text, "The selected file could not be opened.");
+}
+
+TEST(ProcessRunner, HandsTheHelperOnlyItsStandardStreams) {
+    // A descriptor without close-on-exec, as hosts leave them, above any the listing opens.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    const int inherited = ::fcntl(opened, F_DUPFD, 50);
+    ::close(opened);
+    ASSERT_GE(inherited, 50);
+    const ProcessResult r = runProcess("/bin/sh", {"sh", "-c", "ls /proc/self/fd"});
+    ::close(inherited);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.output.find(std::to_string(inherited) + "\n"), std::string::npos) << r.output;
 }
 
 TEST(ProgramSearch, SkipsEmptyAndRelativeEntries) {

@@ -21,6 +21,9 @@ ProcessResult runProcess(const std::filesystem::path& program,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    // The host's own descriptors (audio devices, sockets, project files) are
+    // none of the helper's business, and would stay open while it runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<char*> argv;
     for (const std::string& a : args)
