@@ -29,3 +29,27 @@ function(quillora_add_test name)
         set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     endif()
 endfunction()
+
+# quillora_test_locale(<test> <locale>): builds the UTF-8 form of a glibc
+# locale (de_DE, tr_TR, ...) into the build tree and points <test> at it
+# through LOCPATH, so locale tests need no system change. Linux only; does
+# nothing where the locale sources are not installed (the test then skips).
+function(quillora_test_locale test locale)
+    if(WIN32)
+        return()
+    endif()
+    find_program(QUILLORA_LOCALEDEF localedef)
+    if(NOT QUILLORA_LOCALEDEF OR NOT EXISTS /usr/share/i18n/locales/${locale})
+        return()
+    endif()
+    set(locale_dir ${CMAKE_CURRENT_BINARY_DIR}/locale)
+    set(stamp ${locale_dir}/${locale}.UTF-8/LC_CTYPE)
+    if(NOT TARGET ${test}_${locale}_locale)
+        add_custom_command(OUTPUT ${stamp}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${locale_dir}
+            COMMAND ${QUILLORA_LOCALEDEF} -i ${locale} -f UTF-8 ${locale_dir}/${locale}.UTF-8 || true
+            VERBATIM)
+        add_custom_target(${test}_${locale}_locale ALL DEPENDS ${stamp})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT LOCPATH=${locale_dir})
+endfunction()
