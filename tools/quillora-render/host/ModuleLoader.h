@@ -1,6 +1,7 @@
 // Loads a plug-in module (a .so or a .dll) and finds its entry function, the
 // way a host does. Owns the module handle; may call only the system loader.
-// The platform half lives in ModuleLoaderDlopen.cpp or ModuleLoaderWin32.cpp.
+// The platform half (loading, symbols, unloading) lives in ModuleLoaderDlopen.cpp
+// or ModuleLoaderWin32.cpp; finding the entry is shared, in ModuleLoader.cpp.
 #pragma once
 
 #include "vst/VstAbi.h"
@@ -27,6 +28,9 @@ public:
     void* symbol(const char* name) const;
 
 private:
+    // After loading: takes the entry function, or says why there is none.
+    void findEntry(const std::string& path);
+
     void* handle_ = nullptr;
     EntryProc entry_ = nullptr;
     std::string error_;

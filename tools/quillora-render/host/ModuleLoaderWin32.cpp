@@ -26,11 +26,7 @@ ModuleLoader::ModuleLoader(const std::string& path) {
         error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
         return;
     }
-    entry_ = reinterpret_cast<EntryProc>(symbol("VSTPluginMain"));
-    if (entry_ == nullptr)
-        entry_ = reinterpret_cast<EntryProc>(symbol("main"));
-    if (entry_ == nullptr)
-        error_ = path + " exports neither VSTPluginMain nor main";
+    findEntry(path);
 }
 
 ModuleLoader::~ModuleLoader() {
