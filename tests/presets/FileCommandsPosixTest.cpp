@@ -41,23 +41,33 @@ void inChild(Body body) {
     EXPECT_EXIT(std::_Exit(body() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
+// In the child: a disk with room for `bytes` per file (a bank needs about
+// 5 KB), then a bank saved to `target`; true when the save was reported failed.
+bool bankSaveFailsWithRoomFor(rlim_t bytes, const fs::path& target) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ScriptedDialogs dialogs;
+    Bank bank;
+    dialogs.answer(target);
+    saveBank(dialogs, nullptr, bank);
+    return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
+}
+
+// The old file stands unchanged and nothing was left beside it.
+void expectOnlyTheOldFile(const ScratchFolder& folder, const fs::path& target,
+                          const std::string& old) {
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+}
+
 TEST(FileCommandsOnPosix, ADiskFillingUpMidWriteKeepsTheOldFile) {
     ScratchFolder folder;
     const fs::path target = folder / "full.vkb";
     const std::string old(3000, 'o');
     writeBytes(target, old);
-    inChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000}; // a bank file is about 5 KB
-        setrlimit(RLIMIT_FSIZE, &limit);
-        ScriptedDialogs dialogs;
-        Bank bank;
-        dialogs.answer(target);
-        saveBank(dialogs, nullptr, bank);
-        return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
-    });
-    EXPECT_EQ(readBytes(target), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+    inChild([&] { return bankSaveFailsWithRoomFor(1000, target); });
+    expectOnlyTheOldFile(folder, target, old);
 }
 
 TEST(FileCommandsOnPosix, AnotherUsersFileIsRefused) {
@@ -117,19 +127,11 @@ TEST(FileCommandsOnPosix, AFailedSaveInAClosedFolderKeepsTheOldFile) {
     writeBytes(target, old);
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
     inChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000}; // room for the old file, not for a bank
-        setrlimit(RLIMIT_FSIZE, &limit);
         if (setgid(65534) != 0 || setuid(65534) != 0)
             return false;
-        ScriptedDialogs dialogs;
-        Bank bank;
-        dialogs.answer(target);
-        saveBank(dialogs, nullptr, bank);
-        return dialogs.messages.size() == 1 && dialogs.messages[0].text == kSaveFailed[0];
+        return bankSaveFailsWithRoomFor(1000, target); // room for the old file, not for a bank
     });
-    EXPECT_EQ(readBytes(target), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
+    expectOnlyTheOldFile(folder, target, old);
 }
 
 TEST(FileCommandsOnPosix, SavingKeepsSymbolicLinksAndPermissionBits) {
