@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/PlatformWindow.h"
+#include "platform/FrameGestures.h"
 #include "platform/PaintingSink.h"
 #include "platform/ProgramMenu.h"
 #include "platform/TestFrame.h"
@@ -222,7 +223,7 @@ TEST_F(Win32WindowTest, AnswersPrintWindowWithWhatItShows) {
 // ---- the kit's frame in a Windows window against its offscreen render
 
 class Win32FrameTest : public ::testing::Test {
-protected:
+public: // the shared gesture script drives it
     void SetUp() override {
         host = &sharedHost();
         SetForegroundWindow(host->window());
@@ -273,21 +274,7 @@ protected:
 };
 
 TEST_F(Win32FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
-    EXPECT_EQ(differingPixels(), 0);
-    const gui::CRect k = test::TestFrame::kKnob;
-    const int cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
-    press(cx, cy);
-    for (int step = 1; step <= 6; ++step)
-        moveTo(cx + step * 4, cy - step * 6);
-    release(cx + 24, cy - 36);
-    EXPECT_NE(shown->knob->getValue(), 0.5f);
-    EXPECT_EQ(shown->knob->getValue(), offscreen.knob->getValue());
-    EXPECT_EQ(differingPixels(), 0);
-    const gui::CRect b = test::TestFrame::kButton;
-    press(b.left + 4, b.top + 8);
-    EXPECT_EQ(differingPixels(), 0);
-    release(b.left + 4, b.top + 8);
-    EXPECT_EQ(differingPixels(), 0);
+    test::dragKnobAndPressButton(*this);
     Win32Host::screenshot("win32-frame");
 }
 

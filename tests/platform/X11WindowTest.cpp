@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/PlatformWindow.h"
+#include "platform/FrameGestures.h"
 #include "platform/PaintingSink.h"
 #include "platform/ProgramMenu.h"
 #include "platform/TestFrame.h"
@@ -205,7 +206,7 @@ TEST_F(X11WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
 // ---- the kit's frame in an X11 window against its offscreen render
 
 class X11FrameTest : public ::testing::Test {
-protected:
+public: // the shared gesture script drives it
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
@@ -267,24 +268,7 @@ protected:
 };
 
 TEST_F(X11FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
-    EXPECT_EQ(differingPixels(), 0);
-    // A drag on the knob: up and right turns it up.
-    const gui::CRect k = test::TestFrame::kKnob;
-    const int cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
-    press(cx, cy);
-    for (int step = 1; step <= 6; ++step)
-        moveTo(cx + step * 4, cy - step * 6);
-    release(cx + 24, cy - 36);
-    EXPECT_NE(shown->knob->getValue(), 0.5f);
-    EXPECT_EQ(shown->knob->getValue(), offscreen.knob->getValue());
-    EXPECT_EQ(differingPixels(), 0);
-    // Holding the kick button shows its lower picture; compared while held.
-    const gui::CRect b = test::TestFrame::kButton;
-    press(b.left + 4, b.top + 8);
-    EXPECT_EQ(differingPixels(), 0);
-    screenshot("x11-frame-button-held");
-    release(b.left + 4, b.top + 8);
-    EXPECT_EQ(differingPixels(), 0);
+    test::dragKnobAndPressButton(*this, [&] { screenshot("x11-frame-button-held"); });
     screenshot("x11-frame");
 }
 
