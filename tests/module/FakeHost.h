@@ -3,7 +3,7 @@
 // Owns the records; may call nothing of the plug-in's.
 #pragma once
 
-#include "tools/quillora-render/host/ModuleLoader.h"
+#include "tools/host/ModuleLoader.h"
 #include "vst/VstAbi.h"
 
 #include <mutex>

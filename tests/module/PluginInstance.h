@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FakeHost.h"
-#include "tools/quillora-render/host/VstEventList.h"
+#include "tools/host/VstEventList.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // system loader. Its path comes from the build (QUILLORA_MODULE_PATH).
 #pragma once
 
-#include "tools/quillora-render/host/ModuleLoader.h"
+#include "tools/host/ModuleLoader.h"
 
 namespace quillora::test {
 

@@ -1,33 +1,21 @@
 #include "OfflineRenderer.h"
 
-#include "tools/quillora-render/host/VstEventList.h"
+#include "tools/host/BlockStretches.h"
+#include "tools/host/VstEventList.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace quillora::render {
 
 namespace {
 
-// The instrument keeps this many note events per list; more wait a block.
-constexpr int kNotesPerList = 40;
 // Below this peak (-100 dBFS) for kQuietSeconds the tail is over.
 constexpr float kSilence = 1e-5f;
 constexpr double kQuietSeconds = 0.1;
 constexpr double kFadeSeconds = 1.0;
-
-bool queuesANote(const TimedMessage& m) {
-    std::uint8_t kind = m.status & 0xF0;
-    return kind == 0x80 || kind == 0x90 || (kind == 0xB0 && (m.data1 == 64 || m.data1 == 66));
-}
-
-// Controllers and program changes act when their list arrives, whatever the
-// frame: a block ends just before them so that they act at their own frame.
-bool actsOnArrival(const TimedMessage& m) {
-    std::uint8_t kind = m.status & 0xF0;
-    return kind == 0xB0 || kind == 0xC0;
-}
 
 } // namespace
 
@@ -39,10 +27,11 @@ long long OfflineRenderer::render(const MidiSequence& sequence, const BlockSink&
                                   bool* completed) {
     const double rate = settings_.sampleRate;
     const int block = settings_.blockSize;
-    std::vector<long long> frames;
-    frames.reserve(sequence.messages.size());
+    std::vector<host::TimedEvent> events;
+    events.reserve(sequence.messages.size());
     for (const TimedMessage& m : sequence.messages)
-        frames.push_back(std::llround(std::max(0.0, m.seconds) * rate));
+        events.push_back(
+            {std::llround(std::max(0.0, m.seconds) * rate), m.status, m.data1, m.data2});
     const long long endFrame = std::llround(std::max(0.0, sequence.endSeconds) * rate);
     const long long tailLimit = endFrame + std::llround(settings_.maxTailSeconds * rate);
     const long long quietNeeded = std::llround(kQuietSeconds * rate);
@@ -54,39 +43,20 @@ long long OfflineRenderer::render(const MidiSequence& sequence, const BlockSink&
     long long at = 0, quiet = 0, fadeEnd = -1;
     *completed = false;
     while (!cancel.load(std::memory_order_relaxed)) {
-        const bool performing = next < frames.size() || at < endFrame;
+        const bool performing = next < events.size() || at < endFrame;
         if (!performing && (quiet >= quietNeeded || (fadeEnd >= 0 && at >= fadeEnd))) {
             *completed = true;
             break;
         }
         long long n = block;
-        if (performing && next == frames.size())
+        if (performing && next == events.size())
             n = std::min<long long>(n, endFrame - at);
-        // Where this block must end: before a controller, or before a note
-        // event that would overflow the instrument's list.
-        int notes = 0;
-        for (size_t i = next; i < frames.size() && frames[i] < at + n; ++i) {
-            const TimedMessage& m = sequence.messages[i];
-            long long f = std::max(frames[i], at);
-            bool overflow = queuesANote(m) && notes == kNotesPerList;
-            if (f > at && (actsOnArrival(m) || overflow)) {
-                n = f - at;
-                break;
-            }
-            if (overflow) { // more than a list holds at one frame: the rest one frame later
-                n = 1;
-                break;
-            }
-            notes += queuesANote(m) ? 1 : 0;
-        }
+        const host::Stretch stretch = host::nextStretch(std::span(events).subspan(next), at, n);
+        n = stretch.frames;
         list.clear();
-        notes = 0;
-        for (; next < frames.size() && frames[next] < at + n; ++next) {
-            const TimedMessage& m = sequence.messages[next];
-            if (queuesANote(m) && ++notes > kNotesPerList)
-                break; // the rest start the next block, at its first frame
-            list.addMidi(static_cast<int>(std::max(frames[next], at) - at), m.status, m.data1,
-                         m.data2);
+        for (const size_t last = next + stretch.taken; next < last; ++next) {
+            const host::TimedEvent& e = events[next];
+            list.addMidi(static_cast<int>(std::max(e.frame, at) - at), e.status, e.data1, e.data2);
         }
         if (!performing && fadeEnd < 0 && at >= tailLimit) {
             // A tail that would not end (a pedal held past the end): stop every

@@ -2,12 +2,13 @@
 // plays a MIDI file or the built-in demo through it and writes a WAV file.
 #include "CommandLine.h"
 #include "DemoPhrase.h"
-#include "HostedEffect.h"
 #include "MidiFileReader.h"
 #include "OfflineRenderer.h"
-#include "ProgramFileLoading.h"
 #include "ProgressBar.h"
 #include "WavWriter.h"
+#include "tools/host/HostedEffect.h"
+#include "tools/host/ModuleSearch.h"
+#include "tools/host/ProgramFileLoading.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace quillora::render;
+using quillora::host::HostedEffect;
 
 namespace {
 
@@ -28,19 +30,6 @@ std::atomic<bool> interrupted{false};
 
 void onSignal(int) {
     interrupted = true;
-}
-
-// Beside the tool (an installed copy), then the build tree's module folder.
-std::string findModule() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        for (fs::path candidate :
-             {exe.parent_path() / "Quillora.so", exe.parent_path() / "../../module/Quillora.so"})
-            if (fs::is_regular_file(candidate, error))
-                return candidate.lexically_normal().string();
-    }
-    throw std::runtime_error("cannot find Quillora.so beside the tool; give --module PATH");
 }
 
 const char* formatName(SampleFormat f) {
@@ -124,14 +113,15 @@ int run(const RenderOptions& o) {
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    HostedEffect effect(o.module ? *o.module : findModule());
+    HostedEffect effect(o.module ? *o.module : quillora::host::findModuleBesideProgram(),
+                        "quillora-render");
     effect.prepare(o.settings.sampleRate, o.settings.blockSize);
     if (o.bankFile)
-        loadBankIntoAllPrograms(effect, *o.bankFile);
+        quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile);
     const int first = o.program.value_or(0);
     effect.selectProgram(first);
     if (o.presetFile)
-        loadPresetIntoCurrentProgram(effect, *o.presetFile);
+        quillora::host::loadPresetIntoCurrentProgram(effect, *o.presetFile);
     std::vector<ParameterSetting> settings = o.parameters;
     if (!o.list && !o.midiFile && !o.presetFile && !o.bankFile)
         settings.insert(settings.begin(), {"Volume", kDemoVolume});

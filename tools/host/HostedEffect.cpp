@@ -1,12 +1,17 @@
 #include "HostedEffect.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <strings.h>
 
-namespace quillora::render {
+namespace quillora::host {
 
 namespace {
+
+// The module asks for the product name while it is being created, before any
+// instance exists to carry it: one host program per process names itself here.
+std::atomic<const char*> hostProductName{"quillora"};
 
 vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void* ptr,
                          float) {
@@ -17,7 +22,7 @@ vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intp
     case vst::audioMasterGetVendorString:
         if (ptr != nullptr)
             std::strcpy(static_cast<char*>(ptr), opcode == vst::audioMasterGetProductString
-                                                     ? "quillora-render"
+                                                     ? hostProductName.load()
                                                      : "Harrowmere");
         return 1;
     default:
@@ -27,8 +32,9 @@ vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intp
 
 } // namespace
 
-HostedEffect::HostedEffect(const std::string& modulePath)
-    : module_(std::make_unique<host::ModuleLoader>(modulePath)) {
+HostedEffect::HostedEffect(const std::string& modulePath, const char* productName)
+    : module_(std::make_unique<ModuleLoader>(modulePath)) {
+    hostProductName = productName;
     if (!module_->loaded())
         throw std::runtime_error("cannot load the module: " + module_->error());
     effect_ = module_->entry()(&hostCallback);
@@ -40,6 +46,7 @@ HostedEffect::HostedEffect(const std::string& modulePath)
 
 HostedEffect::~HostedEffect() {
     if (effect_ != nullptr) {
+        closeEditor();
         suspend();
         dispatch(vst::effClose);
     }
@@ -51,9 +58,13 @@ vst::intptr HostedEffect::dispatch(vst::int32 opcode, vst::int32 index, vst::int
 }
 
 void HostedEffect::prepare(double sampleRate, int blockSize) {
+    configure(sampleRate, blockSize);
+    dispatch(vst::effOpen);
+}
+
+void HostedEffect::configure(double sampleRate, int blockSize) {
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     dispatch(vst::effSetBlockSize, 0, blockSize);
-    dispatch(vst::effOpen);
 }
 
 void HostedEffect::resume() {
@@ -79,8 +90,16 @@ std::string HostedEffect::text(vst::int32 opcode, vst::int32 index) {
     return buffer;
 }
 
+int HostedEffect::currentProgram() {
+    return static_cast<int>(dispatch(vst::effGetProgram));
+}
+
 std::string HostedEffect::programName() {
     return text(vst::effGetProgramName, 0);
+}
+
+std::string HostedEffect::programName(int number) {
+    return text(vst::effGetProgramNameIndexed, number);
 }
 
 void HostedEffect::renameProgram(const std::string& name) {
@@ -103,4 +122,31 @@ int HostedEffect::findParameter(const std::string& name) {
     return -1;
 }
 
-} // namespace quillora::render
+bool HostedEffect::editorSize(int& width, int& height) {
+    vst::ERect* rect = nullptr;
+    if (!hasEditor() || dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        return false;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return width > 0 && height > 0;
+}
+
+bool HostedEffect::openEditor(void* parent) {
+    if (!hasEditor() || editorOpen_)
+        return editorOpen_;
+    editorOpen_ = dispatch(vst::effEditOpen, 0, 0, parent) != 0;
+    return editorOpen_;
+}
+
+void HostedEffect::closeEditor() {
+    if (editorOpen_)
+        dispatch(vst::effEditClose);
+    editorOpen_ = false;
+}
+
+void HostedEffect::idleEditor() {
+    if (editorOpen_)
+        dispatch(vst::effEditIdle);
+}
+
+} // namespace quillora::host

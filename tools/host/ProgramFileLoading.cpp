@@ -3,9 +3,10 @@
 #include "presets/ProgramFiles.h"
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 
-namespace quillora::render {
+namespace quillora::host {
 
 namespace {
 
@@ -29,6 +30,22 @@ void check(FileKind kind, FileReadResult result, const std::string& path) {
         throw std::runtime_error(path + ": " + std::string(readErrorMessage(kind, result)));
 }
 
+using Bank = std::array<Program, kNumPrograms>;
+
+void checkBankShape(HostedEffect& effect, const std::string& path) {
+    if (effect.programCount() != kNumPrograms || effect.parameterCount() != kNumParameters)
+        throw std::runtime_error(path + ": the module's programs do not match the bank format");
+}
+
+std::unique_ptr<Bank> captureBank(HostedEffect& effect) {
+    auto bank = std::make_unique<Bank>();
+    for (int p = 0; p < kNumPrograms; ++p) {
+        effect.selectProgram(p);
+        (*bank)[static_cast<size_t>(p)] = currentProgram(effect);
+    }
+    return bank;
+}
+
 } // namespace
 
 void loadPresetIntoCurrentProgram(HostedEffect& effect, const std::string& path) {
@@ -38,14 +55,13 @@ void loadPresetIntoCurrentProgram(HostedEffect& effect, const std::string& path)
 }
 
 void loadBankIntoAllPrograms(HostedEffect& effect, const std::string& path) {
-    if (effect.programCount() != kNumPrograms || effect.parameterCount() != kNumParameters)
-        throw std::runtime_error(path + ": the module's programs do not match the bank format");
-    const vst::intptr current = effect.dispatch(vst::effGetProgram);
-    auto bank = std::make_unique<std::array<Program, kNumPrograms>>();
-    for (int p = 0; p < kNumPrograms; ++p) {
-        effect.selectProgram(p);
-        (*bank)[static_cast<size_t>(p)] = currentProgram(effect);
-    }
+    check(FileKind::bank, readBankIntoAllPrograms(effect, path), path);
+}
+
+FileReadResult readBankIntoAllPrograms(HostedEffect& effect, const std::string& path) {
+    checkBankShape(effect, path);
+    const int current = effect.currentProgram();
+    std::unique_ptr<Bank> bank = captureBank(effect);
     FileReadResult result = readBankFile(path, *bank);
     if (result == FileReadResult::ok) {
         for (int p = 0; p < kNumPrograms; ++p) {
@@ -53,8 +69,16 @@ void loadBankIntoAllPrograms(HostedEffect& effect, const std::string& path) {
             handOver(effect, (*bank)[static_cast<size_t>(p)]);
         }
     }
-    effect.selectProgram(static_cast<int>(current));
-    check(FileKind::bank, result, path);
+    effect.selectProgram(current);
+    return result;
 }
 
-} // namespace quillora::render
+bool saveAllProgramsToBank(HostedEffect& effect, const std::string& path) {
+    checkBankShape(effect, path);
+    const int current = effect.currentProgram();
+    std::unique_ptr<Bank> bank = captureBank(effect);
+    effect.selectProgram(current);
+    return writeBankFile(path, *bank);
+}
+
+} // namespace quillora::host

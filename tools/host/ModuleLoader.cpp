@@ -1,4 +1,4 @@
-#include "tools/quillora-render/host/ModuleLoader.h"
+#include "tools/host/ModuleLoader.h"
 
 namespace quillora::host {
 
