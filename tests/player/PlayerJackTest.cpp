@@ -1,0 +1,270 @@
+// The built player against a real JACK server (the dummy driver), judged by
+// what a second client records: pitch, onset, programs, pedal, format
+// changes, the saved bank, and a server that is missing or goes away.
+#include "PlayerFixture.h"
+
+#include "engine/Program.h"
+#include "module/SignalMeasure.h"
+#include "presets/ProgramFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+using namespace quillora::test;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr double kA4 = 440.0;
+
+double decibels(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
+
+// The player's own line when it follows a new rate or period.
+std::string followedLine(int rate, int frames) {
+    return "following JACK: " + std::to_string(rate) + " Hz, " + std::to_string(frames) +
+           " frames per period";
+}
+
+} // namespace
+
+class PlayerJackTest : public PlayerFixture {
+protected:
+    // A note sounds at its pitch and begins within one period of its frame.
+    void expectNoteOnTime(int period) {
+        const long long on = playNote(69, 100, 0.6);
+        const std::vector<float> x = heard(on - period, 1.0);
+        const long long onset = firstAbove(x, 1e-4f) - period;
+        std::printf("onset %lld frames after the note-on's frame (period %d, %d Hz)\n", onset,
+                    period, server_->sampleRate());
+        EXPECT_GE(onset, 0) << "sound before the note";
+        EXPECT_LT(onset, period);
+        const double hz =
+            pitch(x, period + frames(0.1), period + frames(0.5), server_->sampleRate());
+        EXPECT_NEAR(hz, kA4, kA4 * 0.01);
+    }
+};
+
+TEST_F(PlayerJackTest, ANoteThroughJackMidiSoundsAtItsPitchWithinOnePeriodOfItsFrame) {
+    startServer(48000, 256);
+    startPlayer();
+    expectNoteOnTime(256);
+    // Both outputs carry the note (the pan by key keeps some in each).
+    const long long on = playNote(60, 100, 0.3);
+    EXPECT_GT(rms(recorder_->right(on, on + frames(0.3)), 0, frames(0.3)), 1e-3);
+    EXPECT_EQ(stopPlayer(), 0) << player_->errors();
+}
+
+TEST_F(PlayerJackTest, AProgramChangeActsAndTheProgramIsSavedOnExit) {
+    startServer();
+    startPlayer();
+    long long on = playNote(64, 100, 0.5);
+    const double first = brightness(heard(on, 0.4));
+    sender_->send({0xC0, 2}); // "Mellow": soft hammer, no treble
+    on = playNote(64, 100, 0.5);
+    const double mellow = brightness(heard(on, 0.4));
+    std::printf("brightness: program 0 %.4f, program 2 %.4f\n", first, mellow);
+    EXPECT_LT(mellow, 0.8 * first);
+    EXPECT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
+}
+
+TEST_F(PlayerJackTest, TheSustainPedalHoldsAReleasedNote) {
+    startServer();
+    startPlayer();
+    auto levelAfterRelease = [&](bool pedal) {
+        if (pedal)
+            sender_->send({0xB0, 64, 127});
+        const long long on = playNote(60, 100, 0.3);
+        const long long off = on + frames(0.3);
+        const double level = rms(heard(off + frames(0.3), 0.2), 0, frames(0.2));
+        sender_->send({0xB0, 64, 0});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return level;
+    };
+    const double released = levelAfterRelease(false);
+    const double held = levelAfterRelease(true);
+    std::printf("0.3 s after the note-off: %.1f dBFS with the pedal down, %.1f dBFS without\n",
+                decibels(held), decibels(released));
+    EXPECT_GT(held, 4.0 * released);
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+TEST_F(PlayerJackTest, APeriodChangedLiveIsFollowed) {
+    startServer(48000, 256);
+    ChildProcess& player = startPlayer();
+    ASSERT_EQ(jack_set_buffer_size(sender_->client(), 128), 0);
+    EXPECT_TRUE(player.waitForOutput(followedLine(48000, 128), std::chrono::seconds(5)))
+        << player.output();
+    expectNoteOnTime(128);
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+// The dummy driver cannot change the rate of a running server: the server is
+// restarted at the new rate, and a player started on it plays in tune there.
+TEST_F(PlayerJackTest, ThePlayerPlaysAtTheServersRate) {
+    for (int rate : {44100, 96000}) {
+        startServer(rate, 512);
+        ChildProcess& player = startPlayer();
+        EXPECT_THAT(player.output(), HasSubstr("playing at " + std::to_string(rate) + " Hz, 512"));
+        expectNoteOnTime(512);
+        EXPECT_EQ(stopPlayer(), 0);
+    }
+}
+
+TEST_F(PlayerJackTest, TheBankIsSavedOnExitAndReadOnTheNextStart) {
+    startServer();
+    // The factory bank as a first run saves it.
+    startPlayer();
+    long long on = playNote(60, 100, 0.3);
+    const double factoryLevel = rms(heard(on, 0.3), 0, frames(0.3));
+    ASSERT_EQ(stopPlayer(), 0);
+    const auto bankPath = config_ / "quillora" / "bank.vkb";
+    auto bank = std::make_unique<std::array<quillora::Program, quillora::kNumPrograms>>();
+    ASSERT_EQ(quillora::readBankFile(bankPath, *bank), quillora::FileReadResult::ok);
+    EXPECT_STREQ((*bank)[0].name(), "Orvella");
+
+    // A bank given on the command line, with a quiet first program.
+    (*bank)[0].setName("Quiet Start");
+    (*bank)[0].setValue(12, 0.2f);
+    const auto given = dir_ / "given.vkb";
+    ASSERT_TRUE(quillora::writeBankFile(given, *bank));
+    startPlayer({"--bank", given.string()});
+    ASSERT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(bankPath), readFile(given));
+
+    // The next start reads it back: the first program is quiet now.
+    startPlayer();
+    on = playNote(60, 100, 0.3);
+    const double savedLevel = rms(heard(on, 0.3), 0, frames(0.3));
+    ASSERT_EQ(stopPlayer(), 0);
+    std::printf("with the saved bank's Volume 0.2: %.1f dB against the factory program\n",
+                decibels(savedLevel / factoryLevel));
+    EXPECT_LT(savedLevel, 0.5 * factoryLevel);
+    EXPECT_EQ(readFile(bankPath), readFile(given));
+
+    // --program picks another program to start with, and it is remembered.
+    startPlayer({"--program", "4"});
+    ASSERT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(config_ / "quillora" / "program"), "4\n");
+}
+
+TEST_F(PlayerJackTest, ADamagedSavedBankIsReportedSetAsideAndTheFactoryBankIsUsed) {
+    startServer();
+    startPlayer();
+    ASSERT_EQ(stopPlayer(), 0);
+    const auto folder = config_ / "quillora";
+    const std::string factory = readFile(folder / "bank.vkb");
+
+    const std::string damage = "Quillora Preset Bnak\r\n0.5 0.5\r\n";
+    { std::ofstream(folder / "bank.vkb", std::ios::binary) << damage; }
+    ChildProcess& player = startPlayer();
+    EXPECT_THAT(player.errors(), HasSubstr("cannot be read"));
+    EXPECT_THAT(player.errors(),
+                HasSubstr("set aside as " + (folder / "bank.vkb.damaged").string()));
+    EXPECT_EQ(readFile(folder / "bank.vkb.damaged"), damage);
+    ASSERT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(folder / "bank.vkb"), factory);
+
+    // A second damaged bank keeps the first one set aside.
+    { std::ofstream(folder / "bank.vkb", std::ios::binary) << ""; }
+    startPlayer();
+    ASSERT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(folder / "bank.vkb.damaged"), damage);
+    EXPECT_TRUE(std::filesystem::exists(folder / "bank.vkb.damaged-2"));
+}
+
+TEST_F(PlayerJackTest, KilledWhilePlayingThePlayerLeavesTheSavedBankIntact) {
+    startServer();
+    startPlayer({"--program", "3"});
+    ASSERT_EQ(stopPlayer(), 0);
+    const auto folder = config_ / "quillora";
+    const std::string bank = readFile(folder / "bank.vkb");
+
+    startPlayer();
+    sender_->send({0xC0, 1});
+    sender_->send({0x90, 60, 100});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    player_->signal(SIGKILL);
+    ASSERT_EQ(player_->wait(std::chrono::seconds(5)), 128 + SIGKILL);
+    EXPECT_EQ(readFile(folder / "bank.vkb"), bank);
+    EXPECT_EQ(readFile(folder / "program"), "3\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_THAT(left, UnorderedElementsAre("bank.vkb", "program"));
+}
+
+TEST_F(PlayerJackTest, WithoutAServerThePlayerSaysSoInOneLineAndStartsNone) {
+    // No server: the fixture's player environment names one that never ran.
+    std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH, "--no-gui"};
+    const std::string name = "quillora-test-absent-" + std::to_string(getpid());
+    ChildProcess player(argv,
+                        {"JACK_DEFAULT_SERVER=" + name, "XDG_CONFIG_HOME=" + config_.string()},
+                        dir_ / "absent");
+    EXPECT_EQ(player.wait(std::chrono::seconds(10)), 1);
+    const std::string errors = player.errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_THAT(errors, HasSubstr("no JACK server is running"));
+    EXPECT_THAT(errors, HasSubstr("jackd2"));
+    EXPECT_EQ(openClient(name, "check"), nullptr) << "a server was started";
+    EXPECT_FALSE(std::filesystem::exists(config_ / "quillora"));
+}
+
+TEST_F(PlayerJackTest, AServerThatGoesAwayIsReportedAndThePlayerEnds) {
+    startServer();
+    ChildProcess& player = startPlayer();
+    sender_->send({0x90, 60, 100});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stopServer();
+    const std::optional<int> status = player.wait(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "the player kept running";
+    EXPECT_EQ(*status, 1) << player.errors();
+    EXPECT_THAT(player.errors(), HasSubstr("the JACK server went away"));
+    EXPECT_TRUE(std::filesystem::exists(config_ / "quillora" / "bank.vkb"));
+}
+
+TEST_F(PlayerJackTest, PhysicalPortsAreConnectedOnStartUnlessTheUserSaysNo) {
+    startServer(48000, 256, /*physicalMidi=*/true);
+    startPlayer({}, /*ownConnections=*/false);
+    jack_client_t* c = recorder_->client();
+    EXPECT_THAT(connections(c, "Quillora:midi_in"), UnorderedElementsAre(sender_->port()));
+    EXPECT_THAT(connections(c, "Quillora:out_left"), UnorderedElementsAre("system:playback_1"));
+    EXPECT_THAT(connections(c, "Quillora:out_right"), UnorderedElementsAre("system:playback_2"));
+    ASSERT_EQ(stopPlayer(), 0);
+
+    startPlayer({"--no-connect"}, false);
+    EXPECT_TRUE(connections(c, "Quillora:midi_in").empty());
+    EXPECT_TRUE(connections(c, "Quillora:out_left").empty());
+    ASSERT_EQ(stopPlayer(), 0);
+
+    // One --audio-out takes both channels.
+    startPlayer({"--audio-out", recorder_->leftPort()}, false);
+    EXPECT_THAT(connections(c, "Quillora:out_left"), UnorderedElementsAre(recorder_->leftPort()));
+    EXPECT_THAT(connections(c, "Quillora:out_right"), UnorderedElementsAre(recorder_->leftPort()));
+    ASSERT_EQ(stopPlayer(), 0);
+
+    ChildProcess wrong(playerCommand({"--midi-in", "nobody:nothing"}, false), playerEnvironment(),
+                       dir_ / "wrong-port");
+    EXPECT_EQ(wrong.wait(std::chrono::seconds(10)), 1);
+    EXPECT_THAT(wrong.errors(), HasSubstr("could not take MIDI from nobody:nothing"));
+}
+
+TEST_F(PlayerJackTest, ListPortsNamesTheSourcesAndDestinationsTheOptionsCanName) {
+    startServer(48000, 256, /*physicalMidi=*/true);
+    ChildProcess list({QUILLORA_PLAYER, "--list-ports"}, playerEnvironment(), dir_ / "list");
+    EXPECT_EQ(list.wait(std::chrono::seconds(10)), 0) << list.errors();
+    const std::string out = list.output();
+    EXPECT_THAT(out, HasSubstr("  " + sender_->port() + "  (physical)\n"));
+    EXPECT_THAT(out, HasSubstr("  system:playback_1  (physical)\n"));
+    EXPECT_THAT(out, HasSubstr("  " + recorder_->leftPort() + "\n"));
+}

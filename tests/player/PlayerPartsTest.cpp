@@ -1,0 +1,151 @@
+// The player's parts that need no server: the computer keyboard, the cutting
+// of a period at events, the options and where the state is kept.
+#include "tools/host/BlockStretches.h"
+#include "tools/quillora-player/ComputerKeyboard.h"
+#include "tools/quillora-player/PlayerOptions.h"
+#include "tools/quillora-player/SavedState.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace quillora::player;
+using quillora::host::nextStretch;
+using quillora::host::TimedEvent;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+MidiMessage on(int note, int velocity = 100) {
+    return {0x90, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity)};
+}
+MidiMessage off(int note) {
+    return {0x80, static_cast<std::uint8_t>(note), 64};
+}
+
+} // namespace
+
+TEST(ComputerKeyboard, TwoRowsOfLettersPlayTwoOctavesFromTheLowestC) {
+    ComputerKeyboard k;
+    struct Case {
+        char key;
+        int note;
+    };
+    for (Case c : {Case{'z', 48},
+                   {'s', 49},
+                   {'m', 59},
+                   {',', 60},
+                   {'/', 64},
+                   {'q', 60},
+                   {'2', 61},
+                   {'i', 72},
+                   {'p', 76}}) {
+        EXPECT_THAT(k.press(c.key), ElementsAre(on(c.note))) << c.key;
+        EXPECT_THAT(k.release(c.key), ElementsAre(off(c.note))) << c.key;
+    }
+    EXPECT_THAT(k.press('a'), IsEmpty()); // no key of the piano
+}
+
+TEST(ComputerKeyboard, AHeldKeyRepeatsNothingAndEndsTheNoteItStartedAfterAnOctaveChange) {
+    ComputerKeyboard k;
+    EXPECT_THAT(k.press('z'), ElementsAre(on(48)));
+    EXPECT_THAT(k.press('z'), IsEmpty());
+    k.press(ControlKey::octaveUp);
+    EXPECT_THAT(k.press('x'), ElementsAre(on(62)));
+    EXPECT_THAT(k.release('z'), ElementsAre(off(48)));
+    // The same note from two keys ends with the last of them.
+    k.press(ControlKey::octaveDown);
+    k.press(ControlKey::octaveDown);
+    EXPECT_THAT(k.press(','), ElementsAre(on(48)));
+    EXPECT_THAT(k.press('q'), ElementsAre(on(48))); // struck again
+    EXPECT_THAT(k.release(','), IsEmpty());
+    EXPECT_THAT(k.release('q'), ElementsAre(off(48)));
+}
+
+TEST(ComputerKeyboard, OctaveAndVelocityStayInRangeAndThePedalIsAController) {
+    ComputerKeyboard k;
+    for (int i = 0; i < 10; ++i)
+        k.press(ControlKey::octaveDown);
+    EXPECT_EQ(k.lowestNote(), 12);
+    for (int i = 0; i < 10; ++i)
+        k.press(ControlKey::octaveUp);
+    EXPECT_EQ(k.lowestNote(), 96);
+    EXPECT_THAT(k.press('p'), ElementsAre(on(124))); // the highest key stays below 128
+    for (int i = 0; i < 10; ++i)
+        k.press(ControlKey::velocityUp);
+    EXPECT_EQ(k.velocity(), 127);
+    for (int i = 0; i < 10; ++i)
+        k.press(ControlKey::velocityDown);
+    EXPECT_EQ(k.velocity(), 1);
+    EXPECT_THAT(k.press(ControlKey::pedal), ElementsAre(MidiMessage{0xB0, 64, 127}));
+    EXPECT_THAT(k.press(ControlKey::pedal), IsEmpty());
+    EXPECT_THAT(k.release(ControlKey::pedal), ElementsAre(MidiMessage{0xB0, 64, 0}));
+}
+
+TEST(ComputerKeyboard, LosingTheFocusEndsEveryHeldNoteAndThePedal) {
+    ComputerKeyboard k;
+    k.press('z');
+    k.press('c');
+    k.press(ControlKey::pedal);
+    EXPECT_THAT(k.releaseAll(), ElementsAre(off(52), off(48), MidiMessage{0xB0, 64, 0}));
+    EXPECT_THAT(k.releaseAll(), IsEmpty());
+}
+
+TEST(BlockStretches, APeriodEndsBeforeControllersAndNoteListsOverflowOneFrameLater) {
+    std::vector<TimedEvent> events{{10, 0x90, 60, 100}, {20, 0xB0, 64, 127}, {20, 0x80, 60, 0}};
+    auto s = nextStretch(events, 0, 256);
+    EXPECT_EQ(s.frames, 20);
+    EXPECT_EQ(s.taken, 1u);
+    s = nextStretch(std::span(events).subspan(1), 20, 236);
+    EXPECT_EQ(s.frames, 236);
+    EXPECT_EQ(s.taken, 2u);
+
+    std::vector<TimedEvent> chord(45, TimedEvent{5, 0x90, 60, 100});
+    s = nextStretch(chord, 0, 256);
+    EXPECT_EQ(s.frames, 5);
+    EXPECT_EQ(s.taken, 0u);
+    s = nextStretch(chord, 5, 251);
+    EXPECT_EQ(s.frames, 1);
+    EXPECT_EQ(s.taken, 40u);
+    s = nextStretch(std::span(chord).subspan(40), 6, 250);
+    EXPECT_EQ(s.frames, 250);
+    EXPECT_EQ(s.taken, 5u);
+}
+
+TEST(PlayerOptions, OptionsAreReadAndMistakesNamed) {
+    const char* args[] = {"quillora",  "--no-gui", "--program",   "7",
+                          "--midi-in", "a:b",      "--audio-out", "c:d"};
+    PlayerOptions o = parsePlayerOptions(8, args);
+    EXPECT_FALSE(o.gui);
+    EXPECT_EQ(o.program, 7);
+    EXPECT_THAT(o.midiInputs, ElementsAre("a:b"));
+    EXPECT_THAT(o.audioOutputs, ElementsAre("c:d"));
+
+    struct Bad {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    for (const Bad& b :
+         {Bad{{"quillora", "--program", "99"}, "--program wants a number from 0 to 98"},
+          {{"quillora", "--bank"}, "--bank needs a value"},
+          {{"quillora", "--no-connect", "--midi-in", "x:y"}, "contradict"},
+          {{"quillora", "--audio-out", "a", "--audio-out", "b", "--audio-out", "c"}, "at most two"},
+          {{"quillora", "--fast"}, "unknown option '--fast'"}}) {
+        try {
+            parsePlayerOptions(static_cast<int>(b.args.size()), b.args.data());
+            ADD_FAILURE() << "accepted: " << b.message;
+        } catch (const UsageError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(b.message));
+        }
+    }
+}
+
+TEST(SavedState, TheFolderFollowsXdgConfigHomeWhenItIsAbsolute) {
+    EXPECT_EQ(stateFolder("/x/conf", "/home/u"), "/x/conf/quillora");
+    EXPECT_EQ(stateFolder(nullptr, "/home/u"), "/home/u/.config/quillora");
+    EXPECT_EQ(stateFolder("", "/home/u"), "/home/u/.config/quillora");
+    EXPECT_EQ(stateFolder("relative/conf", "/home/u"), "/home/u/.config/quillora");
+    // Without a usable HOME the password database names the home folder.
+    EXPECT_TRUE(stateFolder(nullptr, "relative").is_absolute() ||
+                stateFolder(nullptr, "relative").empty());
+}

@@ -1,0 +1,160 @@
+// The player's window on a real display (Xvfb in the stage): found by the
+// player's process id, driven with XTest, judged by its title and by what
+// the recorder hears. Skipped without a display.
+#include "PlayerFixture.h"
+
+#include "module/SignalMeasure.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace quillora::test;
+
+namespace {
+
+class Display11 {
+public:
+    Display11() : d(XOpenDisplay(nullptr)) {}
+    ~Display11() {
+        if (d != nullptr)
+            XCloseDisplay(d);
+    }
+    Display* d;
+};
+
+} // namespace
+
+class PlayerWindowTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display";
+        PlayerFixture::SetUp();
+        x_ = std::make_unique<Display11>();
+        ASSERT_NE(x_->d, nullptr);
+        withWindow_ = true;
+    }
+
+    Display* d() const { return x_->d; }
+
+    // The top-level window whose _NET_WM_PID is the player's, once it is mapped.
+    Window playerWindow() {
+        const Atom pidAtom = XInternAtom(d(), "_NET_WM_PID", False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(d(), DefaultRootWindow(d()), &root, &parent, &children, &count);
+            Window found = 0;
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(d(), children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                       &format, &items, &after, &data) == Success &&
+                    items == 1 && *reinterpret_cast<long*>(data) == player_->pid()) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(d(), children[i], &a) && a.map_state == IsViewable)
+                        found = children[i];
+                }
+                if (data != nullptr)
+                    XFree(data);
+            }
+            if (children != nullptr)
+                XFree(children);
+            if (found != 0)
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    std::string title(Window w) {
+        const Atom name = XInternAtom(d(), "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(d(), "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(d(), w, name, 0, 256, False, utf8, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr)
+            text.assign(reinterpret_cast<char*>(data), items);
+        if (data != nullptr)
+            XFree(data);
+        return text;
+    }
+
+    // Waits until the title reads `expected`; answers the last title seen.
+    std::string waitForTitle(Window w, const std::string& expected) {
+        std::string seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((seen = title(w)) != expected && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return seen;
+    }
+
+    void key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(d(), XKeysymToKeycode(d(), sym), down ? True : False, CurrentTime);
+        XSync(d(), False);
+    }
+
+    // As a window manager does when the user closes the window.
+    void closeWindow(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d(), "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d(), "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d(), w, False, NoEventMask, &e);
+        XSync(d(), False);
+    }
+
+    std::unique_ptr<Display11> x_;
+};
+
+TEST_F(PlayerWindowTest, TheWindowIsTitledWithTheProgramTheKeyboardPlaysAndClosingEndsThePlayer) {
+    startServer();
+    startPlayer();
+    const Window w = playerWindow();
+    ASSERT_NE(w, 0u) << "no window of the player's";
+    EXPECT_EQ(waitForTitle(w, "Orvella \xE2\x80\x94 Quillora"), "Orvella \xE2\x80\x94 Quillora");
+
+    // A program change from MIDI shows in the title.
+    sender_->send({0xC0, 2});
+    EXPECT_EQ(waitForTitle(w, "Mellow \xE2\x80\x94 Quillora"), "Mellow \xE2\x80\x94 Quillora");
+
+    // Z is the lowest C of the keyboard's two octaves, C3 at the start.
+    XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
+    XSync(d(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long long from = sender_->now();
+    key(XK_z, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    key(XK_z, false);
+    const std::vector<float> x = heard(from, 0.6);
+    const long long onset = firstAbove(x, 1e-4f);
+    ASSERT_GE(onset, 0) << "the key played nothing";
+    const double hz = pitch(x, static_cast<size_t>(onset + frames(0.1)),
+                            static_cast<size_t>(onset + frames(0.45)), server_->sampleRate());
+    EXPECT_NEAR(hz, 130.81, 130.81 * 0.01);
+
+    closeWindow(w);
+    std::optional<int> status = player_->wait(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "closing the window did not end the player";
+    EXPECT_EQ(*status, 0) << player_->errors();
+    EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
+}

@@ -1,0 +1,33 @@
+// The player's command line: which module, where to connect, what to load
+// and whether to open a window. Parsing only; nothing is opened here.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillora::player {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PlayerOptions {
+    std::optional<std::string> module;
+    std::optional<std::string> bankFile;
+    std::optional<int> program;
+    std::vector<std::string> midiInputs;   // instead of every physical MIDI source
+    std::vector<std::string> audioOutputs; // instead of the first physical playback pair
+    bool connect = true;
+    bool gui = true;
+    bool listPorts = false;
+    bool help = false;
+};
+
+// Throws UsageError with a one-line reason.
+PlayerOptions parsePlayerOptions(int argc, const char* const* argv);
+const char* playerUsageText();
+
+} // namespace quillora::player
