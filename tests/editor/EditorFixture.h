@@ -5,6 +5,8 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorLayout.h"
+#include "editor/TooltipDisplay.h"
+#include "editor/TooltipKnob.h"
 #include "gui/CFrame.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "plugin/Plugin.h"
@@ -56,6 +58,34 @@ protected:
                 v && v->getViewSize().pointInside({x, y}))
                 return v;
         return nullptr;
+    }
+
+    static const KnobPlace& place(int parameter) {
+        for (const KnobPlace& p : kKnobPlaces)
+            if (p.parameter == parameter)
+                return p;
+        return kKnobPlaces[0];
+    }
+    static gui::CPoint knobCentre(int parameter) { return place(parameter).knob.centre(); }
+    TooltipKnob& knob(int parameter) {
+        const gui::CPoint c = knobCentre(parameter);
+        return *viewAt<TooltipKnob>(c.x, c.y);
+    }
+    // The value box of a parameter while it is attached, else null.
+    TooltipDisplay* shownBox(int parameter) {
+        for (int i = 0; i < frame().getNbViews(); ++i)
+            if (auto* box = dynamic_cast<TooltipDisplay*>(frame().getView(i));
+                box && box->getViewSize() == place(parameter).tooltip)
+                return box;
+        return nullptr;
+    }
+    // The shown boxes' tags in drawing order.
+    std::vector<gui::CRect> shownBoxes() {
+        std::vector<gui::CRect> out;
+        for (int i = 0; i < frame().getNbViews(); ++i)
+            if (auto* box = dynamic_cast<TooltipDisplay*>(frame().getView(i)))
+                out.push_back(box->getViewSize());
+        return out;
     }
 
     FakeHost host{"Other"};
