@@ -4,6 +4,7 @@
 #include "PlayerFixture.h"
 
 #include "module/SignalMeasure.h"
+#include "presets/ProgramFiles.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -77,6 +79,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return 0;
+    }
+
+    // Children of `w`, once it has any (the editor makes its own at its pace).
+    unsigned childCount(Window w) {
+        unsigned count = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (count == 0 && std::chrono::steady_clock::now() < end) {
+            Window root = 0, parent = 0, *children = nullptr;
+            XQueryTree(d(), w, &root, &parent, &children, &count);
+            if (children != nullptr)
+                XFree(children);
+            if (count == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return count;
     }
 
     std::string title(Window w) {
@@ -157,4 +174,63 @@ TEST_F(PlayerWindowTest, TheWindowIsTitledWithTheProgramTheKeyboardPlaysAndClosi
     ASSERT_TRUE(status.has_value()) << "closing the window did not end the player";
     EXPECT_EQ(*status, 0) << player_->errors();
     EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
+}
+
+TEST_F(PlayerWindowTest, TheEditorFillsTheWindowAndItsVolumeKnobTurnedWithXTestChangesTheSound) {
+    startServer();
+    startPlayer();
+    const Window w = playerWindow();
+    ASSERT_NE(w, 0u) << "no window of the player's";
+    XWindowAttributes a;
+    XGetWindowAttributes(d(), w, &a);
+    EXPECT_EQ(a.width, 856);
+    EXPECT_EQ(a.height, 328);
+    EXPECT_EQ(childCount(w), 1u) << "the editor is the window's one child";
+
+    auto noteLevel = [&] {
+        const long long on = playNote(60, 100, 0.3);
+        return rms(heard(on, 0.3), 0, static_cast<size_t>(frames(0.3)));
+    };
+    const double before = noteLevel();
+
+    // The Volume knob's centre; a linear drag downwards turns it down.
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d(), w, DefaultRootWindow(d()), 760, 232, &x, &y, &child);
+    auto moveTo = [&](int px, int py) {
+        XTestFakeMotionEvent(d(), DefaultScreen(d()), px, py, CurrentTime);
+        XSync(d(), False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    };
+    moveTo(x, y);
+    XTestFakeButtonEvent(d(), 1, True, CurrentTime);
+    XSync(d(), False);
+    for (int step = 1; step <= 10; ++step)
+        moveTo(x, y + 12 * step);
+    XTestFakeButtonEvent(d(), 1, False, CurrentTime);
+    XSync(d(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const double after = noteLevel();
+    std::printf("Volume knob dragged 120 px down: the note %.1f dB against before\n",
+                20.0 * std::log10(after / before));
+    EXPECT_LT(after, 0.7 * before);
+
+    // Keys still reach the player's window with the pointer over the editor.
+    XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
+    XSync(d(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long long from = sender_->now();
+    key(XK_z, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key(XK_z, false);
+    EXPECT_GE(firstAbove(heard(from, 0.3), 1e-5f), 0) << "the key played nothing";
+
+    // The turned knob is part of the program the player saves.
+    closeWindow(w);
+    ASSERT_EQ(player_->wait(std::chrono::seconds(10)), 0) << player_->errors();
+    auto bank = std::make_unique<std::array<quillora::Program, quillora::kNumPrograms>>();
+    ASSERT_EQ(quillora::readBankFile(config_ / "quillora" / "bank.vkb", *bank),
+              quillora::FileReadResult::ok);
+    EXPECT_LT((*bank)[0].value(12), 0.9f);
 }

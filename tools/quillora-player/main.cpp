@@ -78,6 +78,12 @@ int play(const PlayerOptions& o) {
 
     MessageQueue keyboard;
     LivePerformer performer(effect.effect(), keyboard);
+    // Whatever ends the session, the process callback stops before the
+    // performer and the effect go.
+    struct Deactivation {
+        JackSession& jack;
+        ~Deactivation() { jack.deactivate(); }
+    } deactivation{jack};
     jack.activate(performer, [&effect](double rate, int frames) {
         effect.suspend();
         effect.configure(rate, frames);
