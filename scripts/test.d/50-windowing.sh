@@ -19,25 +19,8 @@ for program in "$x11_test" "$win32_test"; do
     fi
 done
 
-# A display number nobody uses.
-display=""
-for n in $(seq 71 99); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 71 99
 
 mkdir -p "$shots"
 export QUILLORA_SHOT_DIR="$shots"

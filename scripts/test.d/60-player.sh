@@ -10,25 +10,8 @@ if [ ! -x "$test_program" ]; then
     exit 1
 fi
 
-# A display number nobody uses.
-display=""
-for n in $(seq 101 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 101 140
 
 echo "quillora on jackd -d dummy: a note's pitch and onset, program change, sustain pedal,"
 echo "  a period changed live, other rates, the bank saved and read back, a damaged bank set"

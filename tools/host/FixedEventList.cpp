@@ -1,5 +1,7 @@
 #include "FixedEventList.h"
 
+#include "MidiEventRecord.h"
+
 #include <cstddef>
 
 namespace quillora::host {
@@ -18,13 +20,7 @@ bool FixedEventList::addMidi(int deltaFrames, std::uint8_t status, std::uint8_t 
     if (count_ == capacity())
         return false;
     vst::VstMidiEvent& e = records_[static_cast<std::size_t>(count_)];
-    e = {};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof(vst::VstMidiEvent);
-    e.deltaFrames = deltaFrames;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
+    e = midiEventRecord(deltaFrames, status, data1, data2);
     header_[kHead + static_cast<std::size_t>(count_)] = reinterpret_cast<vst::intptr>(&e);
     ++count_;
     return true;

@@ -1,5 +1,7 @@
 #include "VstEventList.h"
 
+#include "MidiEventRecord.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -20,13 +22,7 @@ VstEventList::Slot& VstEventList::newSlot() {
 
 void VstEventList::addMidi(int deltaFrames, std::uint8_t status, std::uint8_t data1,
                            std::uint8_t data2) {
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof(vst::VstMidiEvent);
-    e.deltaFrames = deltaFrames;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
+    const vst::VstMidiEvent e = midiEventRecord(deltaFrames, status, data1, data2);
     std::memcpy(newSlot().bytes, &e, sizeof(e));
 }
 

@@ -76,7 +76,11 @@ int play(const PlayerOptions& o) {
     restore(effect, saved, o);
     effect.resume();
 
+    // The window first, so that a missing display is said before anything plays.
     MessageQueue keyboard;
+    std::unique_ptr<PlayerWindow> window;
+    if (o.gui)
+        window = std::make_unique<PlayerWindow>(effect, keyboard);
     LivePerformer performer(effect.effect(), keyboard);
     // Whatever ends the session, the process callback stops before the
     // performer and the effect go.
@@ -96,9 +100,6 @@ int play(const PlayerOptions& o) {
                 jack.sampleRate(), jack.periodFrames(), o.gui ? "" : "; Ctrl-C ends");
     std::fflush(stdout);
 
-    std::unique_ptr<PlayerWindow> window;
-    if (o.gui)
-        window = std::make_unique<PlayerWindow>(effect, keyboard);
     while (!interrupted && !jack.serverGone() && !(window && window->closed())) {
         if (window)
             window->run(std::chrono::milliseconds(33));
