@@ -79,12 +79,12 @@ int PlayerFixture::stopPlayer() {
     return status.value_or(-1);
 }
 
-long long PlayerFixture::playNote(int key, int velocity, double holdSeconds, int offset) {
+PlayerFixture::NoteFrames PlayerFixture::playNote(int key, int velocity, double holdSeconds,
+                                                  int offset) {
     const auto k = static_cast<std::uint8_t>(key);
-    long long on = sender_->send({0x90, k, static_cast<std::uint8_t>(velocity)}, offset);
+    const long long on = sender_->send({0x90, k, static_cast<std::uint8_t>(velocity)}, offset);
     std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
-    sender_->send({0x80, k, 64});
-    return on;
+    return {on, sender_->send({0x80, k, 64})};
 }
 
 long long PlayerFixture::frames(double seconds) const {

@@ -34,9 +34,12 @@ protected:
     // SIGINT, as Ctrl-C sends it; answers the exit status.
     int stopPlayer();
 
-    // Plays `key` for `holdSeconds` and answers the frame the note-on went
-    // out at; the recording then runs on from there.
-    long long playNote(int key, int velocity, double holdSeconds, int offset = 100);
+    // Plays `key` for at least `holdSeconds`; answers the frames the note-on
+    // and the note-off went out at.
+    struct NoteFrames {
+        long long on, off;
+    };
+    NoteFrames playNote(int key, int velocity, double holdSeconds, int offset = 100);
     long long frames(double seconds) const;
     std::vector<float> heard(long long from, double seconds);
 

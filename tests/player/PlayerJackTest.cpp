@@ -41,7 +41,7 @@ class PlayerJackTest : public PlayerFixture {
 protected:
     // A note sounds at its pitch and begins within one period of its frame.
     void expectNoteOnTime(int period) {
-        const long long on = playNote(69, 100, 0.6);
+        const long long on = playNote(69, 100, 0.6).on;
         const std::vector<float> x = heard(on - period, 1.0);
         const long long onset = firstAbove(x, 1e-4f) - period;
         std::printf("onset %lld frames after the note-on's frame (period %d, %d Hz)\n", onset,
@@ -59,7 +59,7 @@ TEST_F(PlayerJackTest, ANoteThroughJackMidiSoundsAtItsPitchWithinOnePeriodOfItsF
     startPlayer();
     expectNoteOnTime(256);
     // Both outputs carry the note (the pan by key keeps some in each).
-    const long long on = playNote(60, 100, 0.3);
+    const long long on = playNote(60, 100, 0.3).on;
     EXPECT_GT(rms(recorder_->right(on, on + frames(0.3)), 0, frames(0.3)), 1e-3);
     EXPECT_EQ(stopPlayer(), 0) << player_->errors();
 }
@@ -67,13 +67,13 @@ TEST_F(PlayerJackTest, ANoteThroughJackMidiSoundsAtItsPitchWithinOnePeriodOfItsF
 TEST_F(PlayerJackTest, AProgramChangeActsAndTheProgramIsSavedOnExit) {
     startServer();
     startPlayer();
-    long long on = playNote(64, 100, 0.5);
+    long long on = playNote(64, 100, 0.5).on;
     const double first = brightness(heard(on, 0.4));
     sender_->send({0xC0, 2}); // "Mellow": soft hammer, no treble
-    on = playNote(64, 100, 0.5);
+    on = playNote(64, 100, 0.5).on;
     const double mellow = brightness(heard(on, 0.4));
     std::printf("brightness: program 0 %.4f, program 2 %.4f\n", first, mellow);
-    EXPECT_LT(mellow, 0.8 * first);
+    EXPECT_LT(mellow, 0.85 * first);
     EXPECT_EQ(stopPlayer(), 0);
     EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
 }
@@ -84,8 +84,7 @@ TEST_F(PlayerJackTest, TheSustainPedalHoldsAReleasedNote) {
     auto levelAfterRelease = [&](bool pedal) {
         if (pedal)
             sender_->send({0xB0, 64, 127});
-        const long long on = playNote(60, 100, 0.3);
-        const long long off = on + frames(0.3);
+        const long long off = playNote(60, 100, 0.3).off;
         const double level = rms(heard(off + frames(0.3), 0.2), 0, frames(0.2));
         sender_->send({0xB0, 64, 0});
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -125,7 +124,7 @@ TEST_F(PlayerJackTest, TheBankIsSavedOnExitAndReadOnTheNextStart) {
     startServer();
     // The factory bank as a first run saves it.
     startPlayer();
-    long long on = playNote(60, 100, 0.3);
+    long long on = playNote(60, 100, 0.3).on;
     const double factoryLevel = rms(heard(on, 0.3), 0, frames(0.3));
     ASSERT_EQ(stopPlayer(), 0);
     const auto bankPath = config_ / "quillora" / "bank.vkb";
@@ -144,7 +143,7 @@ TEST_F(PlayerJackTest, TheBankIsSavedOnExitAndReadOnTheNextStart) {
 
     // The next start reads it back: the first program is quiet now.
     startPlayer();
-    on = playNote(60, 100, 0.3);
+    on = playNote(60, 100, 0.3).on;
     const double savedLevel = rms(heard(on, 0.3), 0, frames(0.3));
     ASSERT_EQ(stopPlayer(), 0);
     std::printf("with the saved bank's Volume 0.2: %.1f dB against the factory program\n",

@@ -188,7 +188,7 @@ TEST_F(PlayerWindowTest, TheEditorFillsTheWindowAndItsVolumeKnobTurnedWithXTestC
     EXPECT_EQ(childCount(w), 1u) << "the editor is the window's one child";
 
     auto noteLevel = [&] {
-        const long long on = playNote(60, 100, 0.3);
+        const long long on = playNote(60, 100, 0.3).on;
         return rms(heard(on, 0.3), 0, static_cast<size_t>(frames(0.3)));
     };
     const double before = noteLevel();

@@ -63,6 +63,7 @@ void restore(HostedEffect& effect, const SavedState& saved, const PlayerOptions&
 int play(const PlayerOptions& o) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal); // the terminal closed: end as cleanly as on Ctrl-C
     JackSession jack("Quillora");
     if (o.listPorts) {
         std::fputs(jack.describePorts().c_str(), stdout);
