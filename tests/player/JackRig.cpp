@@ -20,6 +20,11 @@ std::string uniqueServerName() {
     return "quillora-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
+// JACK2 names client sockets by client name alone: ours carry the process id.
+std::string uniqueClientName(const char* role) {
+    return std::string("qtest-") + role + "-" + std::to_string(getpid());
+}
+
 } // namespace
 
 jack_client_t* openClient(const std::string& server, const char* name) {
@@ -39,7 +44,7 @@ DummyServer::DummyServer(int sampleRate, int periodFrames, const std::filesystem
         std::vector<std::string>{}, logDir / name_);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end && process_->running()) {
-        if (jack_client_t* probe = openClient(name_, "probe")) {
+        if (jack_client_t* probe = openClient(name_, uniqueClientName("probe").c_str())) {
             jack_client_close(probe);
             return;
         }
@@ -61,10 +66,18 @@ void DummyServer::stop() {
         process_->wait(std::chrono::seconds(5));
     }
     process_.reset();
+    // Semaphores of clients that died with the server stay behind; the
+    // server's unique name makes them ours alone.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("jack_sem.", 0) == 0 && file.find("_" + name_ + "_") != std::string::npos)
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 MidiSender::MidiSender(const std::string& server, bool physical) {
-    client_ = openClient(server, "qtest-midi");
+    client_ = openClient(server, uniqueClientName("midi").c_str());
     if (client_ == nullptr)
         throw std::runtime_error("no test server " + server);
     unsigned long flags =
@@ -129,7 +142,7 @@ long long MidiSender::send(std::vector<std::uint8_t> bytes, int offset, int peri
 }
 
 Recorder::Recorder(const std::string& server, double seconds) {
-    client_ = openClient(server, "qtest-rec");
+    client_ = openClient(server, uniqueClientName("rec").c_str());
     if (client_ == nullptr)
         throw std::runtime_error("no test server " + server);
     const auto frames = static_cast<std::size_t>(seconds * jack_get_sample_rate(client_));

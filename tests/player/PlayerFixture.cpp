@@ -47,7 +47,8 @@ void PlayerFixture::stopServer() {
 
 std::vector<std::string> PlayerFixture::playerCommand(const std::vector<std::string>& args,
                                                       bool ownConnections) const {
-    std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH};
+    std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH, "--name",
+                                  clientName_};
     if (ownConnections)
         argv.insert(argv.end(), {"--midi-in", sender_->port(), "--audio-out", recorder_->leftPort(),
                                  "--audio-out", recorder_->rightPort()});

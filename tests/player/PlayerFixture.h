@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quillora::test {
@@ -43,6 +44,10 @@ protected:
     long long frames(double seconds) const;
     std::vector<float> heard(long long from, double seconds);
 
+    // JACK2 names client sockets by client name alone, so clients of two
+    // servers must differ in name: test programs may run side by side.
+    std::string clientName_ = "Quillora-" + std::to_string(getpid());
+    std::string port(const char* name) const { return clientName_ + ":" + name; }
     std::filesystem::path dir_;    // this test's scratch folder
     std::filesystem::path config_; // XDG_CONFIG_HOME of the player
     std::unique_ptr<DummyServer> server_;

@@ -205,7 +205,8 @@ TEST_F(PlayerJackTest, KilledWhilePlayingThePlayerLeavesTheSavedBankIntact) {
 
 TEST_F(PlayerJackTest, WithoutAServerThePlayerSaysSoInOneLineAndStartsNone) {
     // No server: the fixture's player environment names one that never ran.
-    std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH, "--no-gui"};
+    std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH,
+                                  "--no-gui",      "--name",   clientName_};
     const std::string name = "quillora-test-absent-" + std::to_string(getpid());
     ChildProcess player(argv,
                         {"JACK_DEFAULT_SERVER=" + name, "XDG_CONFIG_HOME=" + config_.string()},
@@ -236,20 +237,20 @@ TEST_F(PlayerJackTest, PhysicalPortsAreConnectedOnStartUnlessTheUserSaysNo) {
     startServer(48000, 256, /*physicalMidi=*/true);
     startPlayer({}, /*ownConnections=*/false);
     jack_client_t* c = recorder_->client();
-    EXPECT_THAT(connections(c, "Quillora:midi_in"), UnorderedElementsAre(sender_->port()));
-    EXPECT_THAT(connections(c, "Quillora:out_left"), UnorderedElementsAre("system:playback_1"));
-    EXPECT_THAT(connections(c, "Quillora:out_right"), UnorderedElementsAre("system:playback_2"));
+    EXPECT_THAT(connections(c, port("midi_in")), UnorderedElementsAre(sender_->port()));
+    EXPECT_THAT(connections(c, port("out_left")), UnorderedElementsAre("system:playback_1"));
+    EXPECT_THAT(connections(c, port("out_right")), UnorderedElementsAre("system:playback_2"));
     ASSERT_EQ(stopPlayer(), 0);
 
     startPlayer({"--no-connect"}, false);
-    EXPECT_TRUE(connections(c, "Quillora:midi_in").empty());
-    EXPECT_TRUE(connections(c, "Quillora:out_left").empty());
+    EXPECT_TRUE(connections(c, port("midi_in")).empty());
+    EXPECT_TRUE(connections(c, port("out_left")).empty());
     ASSERT_EQ(stopPlayer(), 0);
 
     // One --audio-out takes both channels.
     startPlayer({"--audio-out", recorder_->leftPort()}, false);
-    EXPECT_THAT(connections(c, "Quillora:out_left"), UnorderedElementsAre(recorder_->leftPort()));
-    EXPECT_THAT(connections(c, "Quillora:out_right"), UnorderedElementsAre(recorder_->leftPort()));
+    EXPECT_THAT(connections(c, port("out_left")), UnorderedElementsAre(recorder_->leftPort()));
+    EXPECT_THAT(connections(c, port("out_right")), UnorderedElementsAre(recorder_->leftPort()));
     ASSERT_EQ(stopPlayer(), 0);
 
     ChildProcess wrong(playerCommand({"--midi-in", "nobody:nothing"}, false), playerEnvironment(),
@@ -260,7 +261,8 @@ TEST_F(PlayerJackTest, PhysicalPortsAreConnectedOnStartUnlessTheUserSaysNo) {
 
 TEST_F(PlayerJackTest, ListPortsNamesTheSourcesAndDestinationsTheOptionsCanName) {
     startServer(48000, 256, /*physicalMidi=*/true);
-    ChildProcess list({QUILLORA_PLAYER, "--list-ports"}, playerEnvironment(), dir_ / "list");
+    ChildProcess list({QUILLORA_PLAYER, "--list-ports", "--name", clientName_}, playerEnvironment(),
+                      dir_ / "list");
     EXPECT_EQ(list.wait(std::chrono::seconds(10)), 0) << list.errors();
     const std::string out = list.output();
     EXPECT_THAT(out, HasSubstr("  " + sender_->port() + "  (physical)\n"));

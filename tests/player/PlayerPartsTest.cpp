@@ -116,10 +116,13 @@ TEST(PlayerOptions, OptionsAreReadAndMistakesNamed) {
     const char* args[] = {"quillora",  "--no-gui", "--program",   "7",
                           "--midi-in", "a:b",      "--audio-out", "c:d"};
     PlayerOptions o = parsePlayerOptions(8, args);
+    EXPECT_EQ(o.clientName, "Quillora");
     EXPECT_FALSE(o.gui);
     EXPECT_EQ(o.program, 7);
     EXPECT_THAT(o.midiInputs, ElementsAre("a:b"));
     EXPECT_THAT(o.audioOutputs, ElementsAre("c:d"));
+    const char* named[] = {"quillora", "--name", "Keys"};
+    EXPECT_EQ(parsePlayerOptions(3, named).clientName, "Keys");
 
     struct Bad {
         std::vector<const char*> args;

@@ -18,6 +18,7 @@ const char* playerUsageText() {
            "                      playback ports: given twice, left then right; given\n"
            "                      once, both channels go to it\n"
            "  --list-ports        list the JACK ports these options can name, and exit\n"
+           "  --name NAME         the JACK client's name instead of Quillora\n"
            "  --bank FILE         start with this bank file (*.vkb) instead of the saved bank\n"
            "  --program N         start with program N, 0 to 98, instead of the saved one\n"
            "  --module PATH       the plug-in module (default: Quillora.so beside the\n"
@@ -66,6 +67,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             o.audioOutputs.push_back(value());
         } else if (a == "--bank") {
             o.bankFile = value();
+        } else if (a == "--name") {
+            o.clientName = value();
         } else if (a == "--module") {
             o.module = value();
         } else if (a == "--program") {

@@ -15,6 +15,7 @@ public:
 };
 
 struct PlayerOptions {
+    std::string clientName = "Quillora";
     std::optional<std::string> module;
     std::optional<std::string> bankFile;
     std::optional<int> program;

@@ -64,7 +64,7 @@ int play(const PlayerOptions& o) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal); // the terminal closed: end as cleanly as on Ctrl-C
-    JackSession jack("Quillora");
+    JackSession jack(o.clientName.c_str());
     if (o.listPorts) {
         std::fputs(jack.describePorts().c_str(), stdout);
         return 0;
