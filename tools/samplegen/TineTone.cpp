@@ -258,7 +258,13 @@ std::vector<double> TineTone::render(int count) const {
         re += out[static_cast<std::size_t>(j)] * std::cos(ph);
         im += out[static_cast<std::size_t>(j)] * std::sin(ph);
     }
-    const double fundamental = 2.0 * std::hypot(re, im) / static_cast<double>(gridLength_);
+    const double loopFundamental = 2.0 * std::hypot(re, im) / static_cast<double>(gridLength_);
+    // The attack's extras are set against the fundamental of the strike, as
+    // they are heard and measured; the swing's scaling moves it from the loop's.
+    const double strikeRatio = levelGain(0.0, recipe_.attackAmplitude) *
+                               swingHarmonics(recipe_.attackAmplitude).first /
+                               (loopGain * swingHarmonics(plateauAmplitude_).first);
+    const double fundamental = loopFundamental * strikeRatio;
 
     // The pickup's polarity puts the bigger swing on the positive side.
     double hi = 0.0;

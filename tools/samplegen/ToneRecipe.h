@@ -28,17 +28,17 @@ struct ToneRecipe {
 
     bool hasPing = false; // short inharmonic tine mode in the attack
     double pingRatio = 0.0;
-    double pingLevelDb = 0.0; // at the strike, re the loop's fundamental
+    double pingLevelDb = 0.0; // at the strike, re the strike's fundamental
     double pingTauSeconds = 0.0;
     double pingSideband1 = 0.0; // pickup intermodulation at +-1 and +-2 f0
     double pingSideband2 = 0.0;
 
     bool hasKnock = false;     // the hammer's broadband knock in the first milliseconds
-    double knockLevelDb = 0.0; // peak re the loop's fundamental
+    double knockLevelDb = 0.0; // peak re the strike's fundamental
     double knockTauSeconds = 0.0;
 
     bool hasBurst = false;     // fast-decaying pickup harmonics of a hard strike
-    double burstLevelDb = 0.0; // third harmonic at the strike, re the loop's fundamental
+    double burstLevelDb = 0.0; // third harmonic at the strike, re the strike's fundamental
     double burstTauSeconds = 0.0;
 };
 
