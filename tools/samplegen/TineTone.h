@@ -23,9 +23,6 @@ public:
     // strike), in arbitrary units.
     std::vector<double> render(int count) const;
 
-    // Tine deflection that the loop holds, in pickup widths.
-    double plateauAmplitude() const { return plateauAmplitude_; }
-
 private:
     struct Motion {
         double deflection;
