@@ -206,10 +206,14 @@ void Win32Window::keyDown(UINT message, WPARAM virtualKey, LPARAM flags) {
     // The character the key makes waits in the queue (the host's loop translated
     // the key before dispatching it): taken now, so a key is reported once and
     // a key passed on does not leave its character behind.
+    // Only the character messages of this key's kind: the range between them
+    // holds the next keys' own messages, which must stay in the queue.
+    const UINT first = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    const UINT last = message == WM_SYSKEYDOWN ? WM_SYSDEADCHAR : WM_DEADCHAR;
     char32_t character = 0;
     MSG next;
-    while (PeekMessageW(&next, hwnd_, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
-        if (next.message != WM_CHAR && next.message != WM_SYSCHAR)
+    while (PeekMessageW(&next, hwnd_, first, last, PM_REMOVE)) {
+        if (next.message == WM_DEADCHAR || next.message == WM_SYSDEADCHAR)
             break; // a dead key: its character comes with the next key
         character = joinSurrogates(static_cast<wchar_t>(next.wParam));
         if (character != kHalfCharacter)

@@ -215,16 +215,26 @@ TEST_F(Win32WindowTest, PassesTheKeysTheKitDoesNotUseToTheHostWindow) {
     Win32Host::tap('A');
     Win32Host::tap(VK_F5);
     Win32Host::pump(30);
+    Win32Host::key(VK_MENU, true);
+    Win32Host::tap('X');
+    Win32Host::key(VK_MENU, false);
+    Win32Host::pump(30);
     // The host's own loop makes the characters of the keys it was given.
     std::vector<KeyMessage> seen = Win32Host::keysReceived();
     const std::vector<KeyMessage> expected = {
-        {WM_KEYDOWN, VK_SPACE}, {WM_CHAR, ' '},  {WM_KEYUP, VK_SPACE}, {WM_KEYDOWN, 'A'},
-        {WM_CHAR, 'a'},         {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_F5},  {WM_KEYUP, VK_F5}};
-    EXPECT_EQ(seen, expected);
+        {WM_KEYDOWN, VK_SPACE},   {WM_CHAR, ' '},       {WM_KEYUP, VK_SPACE}, {WM_KEYDOWN, 'A'},
+        {WM_CHAR, 'a'},           {WM_KEYUP, 'A'},      {WM_KEYDOWN, VK_F5},  {WM_KEYUP, VK_F5},
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'},    {WM_SYSKEYUP, 'X'}};
+    ASSERT_EQ(seen.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<KeyMessage>(seen.begin(), seen.end() - 1), expected);
+    // Alt's release, as the system reports it after another key.
+    EXPECT_EQ(seen.back().wParam, WPARAM{VK_MENU});
     // The kit was asked first, once per key.
-    ASSERT_EQ(sink.keysDown.size(), 3u);
+    ASSERT_EQ(sink.keysDown.size(), 5u); // Space, a, F5, Alt, Alt+x
     EXPECT_EQ(sink.keysDown[0].virtualKey, vst::VKEY_SPACE);
     EXPECT_EQ(sink.keysDown[1].character, 'a');
+    EXPECT_EQ(sink.keysDown[4].character, 'x');
+    EXPECT_EQ(sink.keysDown[4].modifiers, vst::MODIFIER_ALTERNATE);
 }
 
 TEST_F(Win32WindowTest, SeveralWindowsOpenAtOnceAndOpenedAndClosedManyTimes) {
