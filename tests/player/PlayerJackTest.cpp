@@ -174,6 +174,16 @@ TEST_F(PlayerJackTest, ADamagedSavedBankIsReportedSetAsideAndTheFactoryBankIsUse
     ASSERT_EQ(stopPlayer(), 0);
     EXPECT_EQ(readFile(folder / "bank.vkb"), factory);
 
+    // A bank named on the command line that cannot be read ends the player
+    // before anything is saved.
+    const auto wrong = dir_ / "wrong.vkb";
+    { std::ofstream(wrong, std::ios::binary) << damage; }
+    ChildProcess refused(playerCommand({"--bank", wrong.string()}, true), playerEnvironment(),
+                         dir_ / "refused");
+    EXPECT_EQ(refused.wait(std::chrono::seconds(10)), 1);
+    EXPECT_THAT(refused.errors(), HasSubstr(wrong.string() + ": "));
+    EXPECT_EQ(readFile(folder / "bank.vkb"), factory);
+
     // A second damaged bank keeps the first one set aside.
     { std::ofstream(folder / "bank.vkb", std::ios::binary) << ""; }
     startPlayer();
