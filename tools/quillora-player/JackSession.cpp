@@ -2,6 +2,7 @@
 
 #include <jack/midiport.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -33,11 +34,10 @@ JackSession::JackSession(const char* clientName) {
             throw std::runtime_error(
                 "no JACK server is running: start one (jackd from the jackd2 package, or "
                 "PipeWire's JACK service from pipewire-jack) and run quillora again");
-        throw std::runtime_error("the JACK server refused the client (status 0x" + [&] {
-            char hex[16];
-            std::snprintf(hex, sizeof(hex), "%x", static_cast<unsigned>(status));
-            return std::string(hex);
-        }() + ")");
+        char reason[80];
+        std::snprintf(reason, sizeof(reason), "the JACK server refused the client (status 0x%x)",
+                      static_cast<unsigned>(status));
+        throw std::runtime_error(reason);
     }
     midiIn_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     left_ = jack_port_register(client_, "out_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
