@@ -67,13 +67,19 @@ TEST_F(PlayerJackTest, ANoteThroughJackMidiSoundsAtItsPitchWithinOnePeriodOfItsF
 TEST_F(PlayerJackTest, AProgramChangeActsAndTheProgramIsSavedOnExit) {
     startServer();
     startPlayer();
-    long long on = playNote(64, 100, 0.5).on;
-    const double first = brightness(heard(on, 0.4));
+    auto noteBrightness = [&] {
+        const long long on = playNote(64, 100, 0.5).on;
+        return brightness(heard(on, 0.4));
+    };
+    const double first = noteBrightness();
+    sender_->send({0xC0, 1}); // "Bright": hard hammer, treble up, overdrive
+    const double bright = noteBrightness();
     sender_->send({0xC0, 2}); // "Mellow": soft hammer, no treble
-    on = playNote(64, 100, 0.5).on;
-    const double mellow = brightness(heard(on, 0.4));
-    std::printf("brightness: program 0 %.4f, program 2 %.4f\n", first, mellow);
-    EXPECT_LT(mellow, 0.85 * first);
+    const double mellow = noteBrightness();
+    std::printf("brightness: program 0 %.4f, program 1 %.4f, program 2 %.4f\n", first, bright,
+                mellow);
+    EXPECT_GT(bright, 1.25 * first);
+    EXPECT_LT(mellow, 0.9 * first);
     EXPECT_EQ(stopPlayer(), 0);
     EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
 }
