@@ -27,6 +27,8 @@ public:
     bool seekable() const { return seekable_; }
     std::int64_t start() const { return start_; }
     bool isStandardOutput() const { return standardOutput_; }
+    // Whether the audio goes where standard output goes (`-`, /dev/stdout).
+    bool sharesStandardOutput() const { return sharesStandardOutput_; }
     const std::string& name() const { return name_; } // for messages
     // "; the old file is kept" where a failure leaves an older file, else "".
     const char* keptNote() const { return replaces_ ? "; the old file is kept" : ""; }
@@ -47,6 +49,7 @@ private:
     bool seekable_ = false;
     bool standardOutput_ = false;
     bool replaces_ = false;
+    bool sharesStandardOutput_ = false;
     std::int64_t start_ = 0;
 };
 

@@ -192,7 +192,7 @@ int run(const RenderOptions& o) {
     output.finish();
 
     // On standard error when standard output carries the audio.
-    std::FILE* report = target.isStandardOutput() ? stderr : stdout;
+    std::FILE* report = target.sharesStandardOutput() ? stderr : stdout;
     std::string level;
     if (o.level.normalizeDbfs || o.level.gainDb != 0.0) {
         char text[48];
