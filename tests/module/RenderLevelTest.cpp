@@ -7,6 +7,7 @@
 #include "SmfBuilder.h"
 #include "tools/quillora-render/ProgressBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillora::test {
@@ -134,8 +135,8 @@ TEST(ProgressLine, FitsEveryWidthWithoutWrapping) {
     for (const render::ProgressView& v : views)
         for (int columns = 1; columns <= 300; ++columns) {
             const std::string line = progressLine(v, columns);
-            ASSERT_LE(static_cast<int>(line.size()), columns - 1) << columns;
-            if (columns >= 6) { // room for the percentage at least
+            ASSERT_LE(static_cast<int>(line.size()), std::max(0, columns - 3)) << columns;
+            if (columns >= 8) { // room for the percentage at least
                 ASSERT_NE(line.find('%'), std::string::npos) << columns << ": " << line;
             }
             if (columns >= 80 && !v.tail) {
@@ -143,7 +144,7 @@ TEST(ProgressLine, FitsEveryWidthWithoutWrapping) {
             }
         }
     EXPECT_EQ(progressLine(views[1], 80),
-              "[################.......................]  42% 1:47/4:14 left 0:05 "
+              "[###############......................]  42% 1:47/4:14 left 0:05 "
               "elapsed 0:04");
 }
 

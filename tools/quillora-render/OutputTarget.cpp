@@ -79,9 +79,9 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
         openBeside(endOfLinks(path), false, 0, 0, 0);
         return;
     }
-    struct stat out{};
-    sharesStandardOutput_ = fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == s.st_dev &&
-                            out.st_ino == s.st_ino;
+    struct stat out {};
+    sharesStandardOutput_ =
+        fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == s.st_dev && out.st_ino == s.st_ino;
     for (const std::string& input : inputs)
         if (sameFile(s, input))
             throw failure(name_, "is the input file " + input + "; give another -o");

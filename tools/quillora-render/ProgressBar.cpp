@@ -32,7 +32,7 @@ std::string clock(double seconds) {
 } // namespace
 
 std::string progressLine(const ProgressView& v, int columns) {
-    const int room = columns - 1;
+    const int room = columns - 3;
     const int percent = std::clamp(static_cast<int>(v.fraction * 100.0), 0, 100);
     char head[8];
     std::snprintf(head, sizeof(head), "%3d%%", percent);

@@ -19,9 +19,10 @@ struct ProgressView {
     bool tail;             // past the end, while the sound dies away
 };
 
-// The line for a terminal `columns` wide: at most columns - 1 characters
-// (writing the last column makes some terminals wrap), fields dropped as the
-// width shrinks, the bar taking what is left.
+// The line for a terminal `columns` wide: at most columns - 3 characters,
+// so that neither the last column (which makes some terminals wrap) nor the
+// "^C" a terminal echoes on Ctrl-C is written past the end; fields are
+// dropped as the width shrinks, the bar taking what is left.
 std::string progressLine(const ProgressView& view, int columns);
 
 class ProgressBar {

@@ -134,7 +134,10 @@ int run(const RenderOptions& o) {
         std::fputs(listChannels(*o.midiFile, file, o.channels).c_str(), stdout);
         return 0;
     }
-    const SelectedPerformance selected = selectChannels(file, o.channels);
+    // The demo's program changes name our own programs.
+    ChannelChoice channels = o.channels;
+    channels.followProgramChanges |= !o.midiFile;
+    const SelectedPerformance selected = selectChannels(file, channels);
     const MidiSequence& sequence = selected.played;
 
     // WAV sizes are 32-bit: refuse a performance whose file could not hold it
