@@ -95,12 +95,16 @@ TEST_F(RenderLevel, AFixedPointFileThatClipsIsWrittenWithAWarningThatSaysWhatFix
         EXPECT_NE(run.err.find(says), std::string::npos) << says << "\n" << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 
-    // The gain the warning suggests is enough.
-    const size_t at = run.err.find("--gain ") + 7;
-    const std::string gain = run.err.substr(at, run.err.find(' ', at) - at);
-    ToolRun fixed;
-    render(midi, {"--format", "16", "--gain", gain}, "fixed.wav", &fixed);
-    EXPECT_EQ(fixed.err, "") << gain;
+    // The gain the warning suggests is enough, also counted from a gain given.
+    for (const char* given : {"0", "6"}) {
+        ToolRun loud;
+        render(midi, {"--format", "16", "--gain", given}, "loud.wav", &loud);
+        const size_t at = loud.err.find("--gain ") + 7;
+        const std::string gain = loud.err.substr(at, loud.err.find(' ', at) - at);
+        ToolRun fixed;
+        render(midi, {"--format", "16", "--gain", gain}, "fixed.wav", &fixed);
+        EXPECT_EQ(fixed.err, "") << given << " then " << gain;
+    }
 }
 
 TEST_F(RenderLevel, LevelOptionsAreChecked) {

@@ -105,15 +105,16 @@ void warning(const std::string& text) {
     std::fprintf(stderr, "quillora-render: warning: %s\n", text.c_str());
 }
 
-// A fixed-point file that clipped: by how much, and what would have kept it.
-void warnOfClipping(std::uint64_t clipped, std::uint64_t samples, double peakDbfs) {
+// A fixed-point file that clipped: by how much, and what would have kept it
+// (a gain that takes the peak just below full scale, from the gain given).
+void warnOfClipping(std::uint64_t clipped, std::uint64_t samples, double peakDbfs, double gainDb) {
     char text[320];
     std::snprintf(text, sizeof(text),
                   "%llu samples (%.2f %%) beyond full scale were clipped, the peak was %+.1f "
                   "dBFS; use --normalize, --gain %.1f or --format float",
                   static_cast<unsigned long long>(clipped),
                   100.0 * static_cast<double>(clipped) / static_cast<double>(samples), peakDbfs,
-                  -std::ceil(peakDbfs * 10.0) / 10.0 - 0.1);
+                  gainDb - std::ceil(peakDbfs * 10.0) / 10.0 - 0.1);
     warning(text);
 }
 
@@ -203,7 +204,7 @@ int run(const RenderOptions& o) {
         level = text;
     }
     std::fprintf(report,
-                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channels %s%s, peak %.2f dBFS, "
+                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channels %s%s, peak %+.2f dBFS, "
                  "RMS %.1f dBFS%s\n",
                  target.name().c_str(), static_cast<double>(frames) / o.settings.sampleRate,
                  static_cast<int>(o.settings.sampleRate), formatName(o.format),
@@ -213,7 +214,7 @@ int run(const RenderOptions& o) {
                  skippedSummary(selected).c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
-                       output.peakDbfs());
+                       output.peakDbfs(), output.gainDb());
     return 0;
 }
 
