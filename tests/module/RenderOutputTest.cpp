@@ -148,6 +148,11 @@ TEST_F(RenderOutput, AFifoAndADeviceAreWrittenInPlace) {
     const ToolRun null = runTool({"-q", "-o", "/dev/null", (dir_ / "a4.mid").string()}, dir_);
     EXPECT_EQ(null.status, 0) << null.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A device that fails the write reports it.
+    const ToolRun full = runTool({"-q", "-o", "/dev/full", (dir_ / "a4.mid").string()}, dir_);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quillora-render: /dev/full: write failed (No space left on device)\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {
@@ -174,6 +179,7 @@ TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {
         {"a4.mid", false, "a4.mid: is the input file"},
         {"same.mid", false, "same.mid: is the input file"},
         {"alias.wav", false, "alias.wav: is the input file"},
+        {"", false, "/: is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
