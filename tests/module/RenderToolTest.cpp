@@ -206,7 +206,9 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
         {{years.string(), "-o", out}, 1, "more than a WAV file can hold"},
         {{dir_.string(), "-o", out}, 1, "not a regular file"},
         {{"--preset", notPreset.string(), "-o", out}, 1, "is not a Quillora preset"},
-        {{"--bank", (dir_ / "none.vkb").string(), "-o", out}, 1, "none.vkb: could not be opened"},
+        {{"--bank", (dir_ / "none.vkb").string(), "-o", out},
+         1,
+         "none.vkb: could not be opened (No such file or directory)"},
         {{"--bank", notPreset.string(), "-o", out},
          1,
          "song.vkp: line 1 is not \"Quillora Preset Bank\", so this is not a Quillora preset "

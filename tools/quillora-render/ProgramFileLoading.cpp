@@ -3,7 +3,10 @@
 #include "presets/ProgramFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -26,11 +29,26 @@ void handOver(HostedEffect& effect, const Program& program) {
     effect.renameProgram(program.name());
 }
 
+// Asked only after the reader failed, for the message.
+std::string whyUnreadable(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+        return error.message();
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::strerror(errno);
+    std::fclose(file);
+    return "a read error";
+}
+
 void check(FileKind kind, FileReadResult result, const std::string& path,
            const std::vector<int>& rejected) {
     const bool preset = kind == FileKind::preset;
     if (result == FileReadResult::unreadable)
-        throw std::runtime_error(path + ": could not be opened");
+        throw std::runtime_error(path + ": could not be opened (" + whyUnreadable(path) + ")");
     if (result == FileReadResult::wrongHeader)
         throw std::runtime_error(path + ": line 1 is not \"" +
                                  std::string(preset ? kPresetHeader : kBankHeader) +
