@@ -98,7 +98,7 @@ TEST_F(RenderChannels, OnlyTheChosenChannelsPlayAndTheChosenProgramStays) {
         {{"--channel", "2", "--channel", "1"},
          {true, true, false, false, false},
          "channels 1, 2, peak"},
-        {{"--channel", "10"}, {false, false, true, false, true}, "channels 10, peak"},
+        {{"--channel", "10"}, {false, false, true, false, true}, "channel 10, peak"},
         {{"--channel", "all"}, {true, true, true, false, true}, "channels all, peak"},
     };
     for (const Case& c : cases) {

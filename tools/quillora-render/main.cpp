@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -204,14 +205,14 @@ int run(const RenderOptions& o) {
         level = text;
     }
     std::fprintf(report,
-                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channels %s%s, peak %+.2f dBFS, "
+                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channel%s %s%s, peak %+.2f dBFS, "
                  "RMS %.1f dBFS%s\n",
                  target.name().c_str(), static_cast<double>(frames) / o.settings.sampleRate,
                  static_cast<int>(o.settings.sampleRate), formatName(o.format),
                  static_cast<int>(effect.dispatch(vst::effGetProgram)),
-                 effect.programName().c_str(), channelRanges(o.channels.channels).c_str(),
-                 level.c_str(), output.peakDbfs(), output.rmsDbfs(),
-                 skippedSummary(selected).c_str());
+                 effect.programName().c_str(), std::has_single_bit(o.channels.channels) ? "" : "s",
+                 channelRanges(o.channels.channels).c_str(), level.c_str(), output.peakDbfs(),
+                 output.rmsDbfs(), skippedSummary(selected).c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
                        output.peakDbfs(), output.gainDb());
