@@ -7,6 +7,7 @@
 #include "SmfBuilder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include <fcntl.h>
@@ -167,6 +168,9 @@ TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {
     // Let an ordinary user into the folder, so only the file's own rights count.
     fs::permissions(dir_, fs::perms(0777));
     const bool root = geteuid() == 0;
+    const bool asNobody = ordinaryUserCanRunTool(dir_);
+    if (root && !asNobody)
+        std::printf("the build tree is closed to nobody: the read-only cases run as root only\n");
     struct Case {
         const char* target;
         bool asOrdinaryUser;
@@ -183,8 +187,8 @@ TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        if (c.asOrdinaryUser && !root)
-            continue; // as that user already, where the first case runs
+        if (c.asOrdinaryUser && !asNobody)
+            continue; // run by an ordinary user already, or nobody cannot run the tool
         const ToolRun r = runTool({"-q", "-o", (dir_ / c.target).string(), midi.string()}, dir_,
                                   {.asOrdinaryUser = c.asOrdinaryUser});
         EXPECT_EQ(r.status, 1);

@@ -72,6 +72,10 @@ ToolRun runTool(std::vector<std::string> args, const fs::path& dir, const Launch
     return finishTool(startTool(std::move(args), dir, launch), dir);
 }
 
+bool ordinaryUserCanRunTool(const fs::path& dir) {
+    return geteuid() == 0 && runTool({"--list"}, dir, {.asOrdinaryUser = true}).status == 0;
+}
+
 Wav readWav(const fs::path& path) {
     Wav w;
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &w.info);

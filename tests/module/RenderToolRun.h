@@ -32,6 +32,9 @@ pid_t startTool(std::vector<std::string> args, const std::filesystem::path& dir,
 ToolRun finishTool(pid_t pid, const std::filesystem::path& dir);
 ToolRun runTool(std::vector<std::string> args, const std::filesystem::path& dir,
                 const Launch& launch = {});
+// Whether the tool and its module load as nobody: not where the build tree
+// lies in a folder only root may enter.
+bool ordinaryUserCanRunTool(const std::filesystem::path& dir);
 
 struct Wav {
     SF_INFO info{};
