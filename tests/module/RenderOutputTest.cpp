@@ -7,6 +7,9 @@
 #include "SmfBuilder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
@@ -154,6 +157,33 @@ TEST_F(RenderOutput, AFifoAndADeviceAreWrittenInPlace) {
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "quillora-render: /dev/full: write failed (No space left on device)\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// What went into a FIFO cannot be taken back: an interruption says so.
+TEST_F(RenderOutput, AnInterruptedStreamIsReportedIncomplete) {
+    SmfTrack t;
+    t.event(0, {0x90, 60, 100}).event(2400, {0x80, 60, 0}).end();
+    const fs::path midi = write("long.mid", smfFile(0, 1, {t})); // twenty minutes
+    const fs::path fifo = dir_ / "to-recorder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<size_t> heard{0};
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
+            heard += static_cast<size_t>(n);
+        close(fd);
+    });
+    const pid_t pid = startTool({"-q", "--block", "1", "-o", fifo.string(), midi.string()}, dir_);
+    for (int wait = 0; wait < 5000 && heard < 100000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGINT);
+    const ToolRun r = finishTool(pid, dir_);
+    reader.join();
+    EXPECT_GE(heard, 100000u);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "quillora-render: interrupted; " + fifo.string() + " holds an incomplete WAV\n");
 }
 
 TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {

@@ -30,6 +30,8 @@ public:
     // Whether the audio goes where standard output goes (`-`, /dev/stdout).
     bool sharesStandardOutput() const { return sharesStandardOutput_; }
     const std::string& name() const { return name_; } // for messages
+    // Whether nothing reaches the target before commit() (a regular file).
+    bool replacedWhole() const { return !real_.empty(); }
     // "; the old file is kept" where a failure leaves an older file, else "".
     const char* keptNote() const { return replaces_ ? "; the old file is kept" : ""; }
 

@@ -193,7 +193,9 @@ int run(const RenderOptions& o) {
     bar.finish();
     effect.suspend();
     if (!completed)
-        throw std::runtime_error("interrupted; nothing written");
+        throw std::runtime_error(target.replacedWhole() ? "interrupted; nothing written"
+                                                        : "interrupted; " + target.name() +
+                                                              " holds an incomplete WAV");
     output.finish();
 
     // On standard error when standard output carries the audio.
