@@ -196,6 +196,16 @@ TEST_F(PlayerJackTest, ADamagedSavedBankIsReportedSetAsideAndTheFactoryBankIsUse
     ASSERT_EQ(stopPlayer(), 0);
     EXPECT_EQ(readFile(folder / "bank.vkb.damaged"), damage);
     EXPECT_TRUE(std::filesystem::exists(folder / "bank.vkb.damaged-2"));
+
+    // A right header with a program line the format rejects is damage too:
+    // half a bank would silently keep factory programs in its place.
+    const std::string shortLine = "Quillora Preset Bank\r\n0.5 0.5\r\n";
+    { std::ofstream(folder / "bank.vkb", std::ios::binary) << shortLine; }
+    ChildProcess& third = startPlayer();
+    EXPECT_THAT(third.errors(), HasSubstr("line 2 is not a bank line"));
+    ASSERT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(folder / "bank.vkb.damaged-3"), shortLine);
+    EXPECT_EQ(readFile(folder / "bank.vkb"), factory);
 }
 
 TEST_F(PlayerJackTest, KilledWhilePlayingThePlayerLeavesTheSavedBankIntact) {

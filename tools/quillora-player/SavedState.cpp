@@ -1,6 +1,6 @@
 #include "SavedState.h"
 
-#include "presets/ProgramFiles.h"
+#include "engine/Limits.h"
 #include "presets/SafeFileWrite.h"
 #include "tools/host/ProgramFileLoading.h"
 
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <pwd.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,22 +43,29 @@ fs::path asideName(const fs::path& bank) {
 
 } // namespace
 
-std::optional<std::string> SavedState::loadBank(host::HostedEffect& effect) const {
+std::optional<std::string> SavedState::loadBank(host::HostedEffect& effect,
+                                                const host::WarningSink& warn) const {
     const fs::path bank = bankPath();
     std::error_code error;
     if (!fs::exists(fs::symlink_status(bank, error)))
         return std::nullopt;
-    const FileReadResult result = host::readBankIntoAllPrograms(effect, bank.string());
-    if (result == FileReadResult::ok)
+    if (!host::programsFitBankFormat(effect))
+        return "the module's programs do not fit the bank format; " + bank.string() +
+               " is left alone";
+    std::string why;
+    try {
+        host::loadBankIntoAllPrograms(effect, bank.string(), warn);
         return std::nullopt;
-    const std::string why(readErrorMessage(FileKind::bank, result));
+    } catch (const std::runtime_error& e) {
+        why = e.what(); // names the file and the line
+    }
     const fs::path aside = asideName(bank);
     fs::rename(bank, aside, error);
     if (error)
-        return "the saved bank " + bank.string() + " cannot be read (" + why + ") nor set aside (" +
-               error.message() + "); playing the factory bank";
-    return "the saved bank " + bank.string() + " cannot be read (" + why +
-           "); it was set aside as " + aside.string() + " and the factory bank is used";
+        return "the saved bank cannot be read (" + why + ") nor set aside (" + error.message() +
+               "); playing the factory bank";
+    return "the saved bank cannot be read (" + why + "); it was set aside as " + aside.string() +
+           " and the factory bank is used";
 }
 
 std::optional<int> SavedState::savedProgram() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tools/host/HostedEffect.h"
+#include "tools/host/ProgramFileLoading.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,9 +29,11 @@ public:
     std::filesystem::path programPath() const { return folder_ / "program"; }
 
     // Loads the saved bank into the effect. A missing bank changes nothing;
-    // a damaged one is renamed aside and nothing is loaded. Answers the line
-    // to report, or nothing.
-    std::optional<std::string> loadBank(host::HostedEffect& effect) const;
+    // one that cannot be read whole (no file, a wrong header, a program line
+    // the format rejects) is renamed aside and nothing is loaded. Answers the
+    // line to report, or nothing; values outside 0..1 go to `warn`.
+    std::optional<std::string> loadBank(host::HostedEffect& effect,
+                                        const host::WarningSink& warn) const;
     // The saved program number, when one was saved and reads as 0 to 98.
     std::optional<int> savedProgram() const;
     // Answers the line to report when anything could not be written.

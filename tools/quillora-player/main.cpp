@@ -54,8 +54,8 @@ void connect(JackSession& jack, const PlayerOptions& o) {
 // The bank and program the session starts with: the options', else the saved.
 void restore(HostedEffect& effect, const SavedState& saved, const PlayerOptions& o) {
     if (o.bankFile)
-        quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile);
-    else if (std::optional<std::string> problem = saved.loadBank(effect))
+        quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile, warn);
+    else if (std::optional<std::string> problem = saved.loadBank(effect, warn))
         warn(*problem);
     effect.selectProgram(o.program ? *o.program : saved.savedProgram().value_or(0));
 }
