@@ -1,7 +1,8 @@
 # ThreadSanitizer: the plug-in's render thread against program selection,
-# parameter changes, renames and suspend/resume from another thread, and the
-# audio thread's automation against the editor opening and closing (a few
-# seconds each), plus the plug-in and editor tests, with preset linux-tsan.
+# parameter changes, renames and suspend/resume from another thread (a few
+# seconds), plus the plug-in unit tests, with preset linux-tsan; and the
+# editor tests, among them the audio thread's automation against the editor
+# opening and closing.
 set -euo pipefail
 echo "plugin under ThreadSanitizer: render thread against UI-thread selection, parameters, names, editor"
 cmake --preset linux-tsan -G Ninja >/dev/null

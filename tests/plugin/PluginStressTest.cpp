@@ -3,9 +3,7 @@
 // as hosts do from their UI threads. Run under ThreadSanitizer it proves that
 // resets off the audio thread never overlap a block and that program values
 // are shared without a data race; in every build it checks the output stays
-// finite and bounded. A second test opens and closes the editor while the
-// audio thread automates parameters, whose pushes reach the editor.
-#include "platform/headless/HeadlessWindow.h"
+// finite and bounded.
 #include "plugin/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,50 +132,6 @@ TEST(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
     ui.join();
     EXPECT_GT(blocks.load(), 10);
     EXPECT_FALSE(badSample.load());
-    dispatch(e, effMainsChanged, 0, 0);
-}
-
-TEST(PluginStress, EditorOpensAndClosesWhileTheAudioThreadAutomates) {
-    FakeHost host("Other");
-    Plugin plugin(&FakeHost::callback);
-    AEffect* e = plugin.getAeffect();
-    dispatch(e, effMainsChanged, 0, 1);
-    std::atomic<bool> done{false};
-    std::atomic<long> pushes{0};
-
-    // A host's automation lane: parameter changes inside the audio thread's
-    // block loop, each ending in the push to the editor.
-    std::thread audio([&] {
-        std::minstd_rand rng(3);
-        std::vector<float> l(256), r(256);
-        float* out[2] = {l.data(), r.data()};
-        while (!done.load()) {
-            e->setParameter(e, static_cast<int32>(rng() % 13),
-                            static_cast<float>(rng() % 1001) / 1000.0f);
-            e->processReplacing(e, nullptr, out, 64);
-            ++pushes;
-        }
-    });
-
-    // The UI thread opens, works and closes the window over and over.
-    long opens = 0;
-    const auto end = std::chrono::steady_clock::now() + stressDuration();
-    std::minstd_rand rng(4);
-    while (std::chrono::steady_clock::now() < end) {
-        headless::HeadlessParent parent;
-        dispatch(e, effEditOpen, 0, 0, &parent);
-        for (int i = 0; i < 4; ++i) {
-            parent.window->wheel(96 + 72 * static_cast<int>(rng() % 2), 112, 1.0f);
-            dispatch(e, effEditIdle);
-        }
-        dispatch(e, effEditClose);
-        dispatch(e, effEditIdle);
-        ++opens;
-    }
-    done = true;
-    audio.join();
-    EXPECT_GT(opens, 2);
-    EXPECT_GT(pushes.load(), 10);
     dispatch(e, effMainsChanged, 0, 0);
 }
 
