@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace quillora::lanes {
 
@@ -43,7 +42,8 @@ void storeVector(void* p, Vector v) {
 // as 2 kVoices int16), Half (kVoices / 2 int32) and F64 (kVoices / 2 doubles),
 // and the operations mulhi(I16, I16) (the upper 16 bits of each signed 16 x
 // 16-bit product), toDoubles(Half) -> F64, store(int32*, I32) (unaligned) and
-// both<lane>(F64) -> Pair (that lane twice).
+// addTwoFrames(lo0, hi0, lo1, hi1, gains, sums): x times (gainLeft, gainRight)
+// of all kVoices voices, for two frames, added into their sums voice by voice.
 //
 // Each pass is a function of its own that takes its state into locals and
 // writes it back: with a call inside one loop GCC kept the recurrences in
@@ -140,24 +140,28 @@ __attribute__((noinline)) void envelopeAndSum(Envelope<Lanes>& state, int voices
         }
         return x;
     };
-    for (int f = 0; f < frames; ++f) {
-        const F64 lo = envelope(Lanes::toDoubles(loadVector<Half>(values[f])), levelLo, decayLo);
-        const F64 hi =
-            envelope(Lanes::toDoubles(loadVector<Half>(values[f] + kHalf)), levelHi, decayHi);
-        Pair sum = loadVector<Pair>(sums + 2 * f);
-        if constexpr (kFullGroup) {
-            [&]<std::size_t... k>(std::index_sequence<k...>) {
-                ((sum += Lanes::template both<k % kHalf>(k < kHalf ? lo : hi) * state.gains[k]),
-                 ...);
-            }
-            (std::make_index_sequence<kLanes>{});
-        } else {
-            double x[kLanes];
-            storeVector(x, lo);
-            storeVector(x + kHalf, hi);
-            for (int k = 0; k < voices; ++k)
-                sum += Pair{x[k], x[k]} * state.gains[k];
+    const auto frameValues = [&](int f, F64& lo, F64& hi) {
+        lo = envelope(Lanes::toDoubles(loadVector<Half>(values[f])), levelLo, decayLo);
+        hi = envelope(Lanes::toDoubles(loadVector<Half>(values[f] + kHalf)), levelHi, decayHi);
+    };
+    int f = 0;
+    if constexpr (kFullGroup) {
+        for (; f + 2 <= frames; f += 2) {
+            F64 lo0, hi0, lo1, hi1;
+            frameValues(f, lo0, hi0);
+            frameValues(f + 1, lo1, hi1);
+            Lanes::addTwoFrames(lo0, hi0, lo1, hi1, state.gains, sums + 2 * f);
         }
+    }
+    for (; f < frames; ++f) {
+        F64 lo, hi;
+        frameValues(f, lo, hi);
+        double x[kLanes];
+        storeVector(x, lo);
+        storeVector(x + kHalf, hi);
+        Pair sum = loadVector<Pair>(sums + 2 * f);
+        for (int k = 0; k < voices; ++k)
+            sum += Pair{x[k], x[k]} * state.gains[k];
         storeVector(sums + 2 * f, sum);
     }
     state.levelLo = levelLo;

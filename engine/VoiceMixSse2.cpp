@@ -18,9 +18,22 @@ struct Sse2Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), (__m128i)v);
     }
     // pshufd copies without a move first, unlike unpcklpd.
-    template <int kLane>
-    static lanes::Pair both(F64 v) {
-        return (lanes::Pair)_mm_shuffle_epi32((__m128i)v, kLane == 0 ? 0x44 : 0xEE);
+    static lanes::Pair both(F64 v, int lane) {
+        return (lanes::Pair)(lane == 0 ? _mm_shuffle_epi32((__m128i)v, 0x44)
+                                       : _mm_shuffle_epi32((__m128i)v, 0xEE));
+    }
+    static void addFrame(F64 lo, F64 hi, const lanes::Pair* gains, double* sums) {
+        lanes::Pair sum = lanes::loadVector<lanes::Pair>(sums);
+        sum += both(lo, 0) * gains[0];
+        sum += both(lo, 1) * gains[1];
+        sum += both(hi, 0) * gains[2];
+        sum += both(hi, 1) * gains[3];
+        lanes::storeVector(sums, sum);
+    }
+    static void addTwoFrames(F64 lo0, F64 hi0, F64 lo1, F64 hi1, const lanes::Pair* gains,
+                             double* sums) {
+        addFrame(lo0, hi0, gains, sums);
+        addFrame(lo1, hi1, gains, sums + 2);
     }
     static F64 toDoubles(Half h) {
         return (F64)_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&h)));
