@@ -20,9 +20,13 @@
 #include <cstdint>
 #include <cstring>
 
+// Everything here has internal linkage: the header is compiled with and
+// without AVX2, and an out-of-line copy built for AVX2 must never be the one
+// the linker keeps for the SSE2 path.
 namespace quillora::lanes {
+namespace {
 
-inline constexpr int kChunkFrames = 64;
+constexpr int kChunkFrames = 64;
 
 using Pair = double __attribute__((vector_size(16))); // left and right of one frame
 
@@ -241,4 +245,5 @@ void mixAll(Voice* voices, int count, const std::int16_t* table, double drive, d
     }
 }
 
+} // namespace
 } // namespace quillora::lanes
