@@ -4,6 +4,7 @@
 #include "SignalMeasure.h"
 #include "SmfBuilder.h"
 #include "presets/ProgramFiles.h"
+#include "support/NotRegularFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -311,6 +312,45 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     std::vector<fs::path> left = files();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp", "years.mid"}));
+}
+
+// A pipe, a socket, a device or a folder given as preset, bank or MIDI file
+// is refused at once with one line naming it; a tool stuck on one is killed
+// after the bound, which fails the case.
+TEST_F(RenderTool, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
+    NotRegularFiles paths(dir_);
+    const std::string out = (dir_ / "out.wav").string();
+    for (const NotRegularFiles::Entry& entry : paths.entries()) {
+        const std::string path = entry.path.string();
+        const std::pair<std::vector<std::string>, std::string> cases[] = {
+            {{"--preset", path}, path + ": " + std::string(kOpenFailedMessage)},
+            {{"--bank", path}, path + ": " + std::string(kOpenFailedMessage)},
+            {{path}, path + ": not a regular file"},
+        };
+        for (const auto& [options, message] : cases) {
+            SCOPED_TRACE(entry.kind + " " + options.front());
+            std::vector<std::string> args = options;
+            args.insert(args.begin(), "-q");
+            args.insert(args.end(), {"-o", out});
+            const pid_t pid = startTool(args, dir_);
+            int status = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the tool waited";
+                    kill(pid, SIGKILL);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            const std::string err = slurp(dir_ / "stderr.txt");
+            slurp(dir_ / "stdout.txt");
+            EXPECT_NE(err.find(message), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
 }
 
 // A render stopped by the user while the WAV is being written: the file
