@@ -3,8 +3,12 @@
 // a folder (pipes, consoles, NUL and other devices are not disk files).
 #include "presets/RegularFileReading.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <algorithm>
