@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace quillora::test {
@@ -342,7 +344,13 @@ private:
     template <typename Sample>
     void renderInto(int frames, float* peak, bool* finite) {
         static_assert(sizeof(Sample) == 4 || sizeof(Sample) == 8);
-        const Sample canary = static_cast<Sample>(-12345.6789);
+        // A NaN with a payload no arithmetic makes: any number could be
+        // rendered, and a NaN the engine produced carries another payload.
+        using Bits = std::conditional_t<sizeof(Sample) == 4, std::uint32_t, std::uint64_t>;
+        constexpr Bits canaryBits =
+            sizeof(Sample) == 4 ? Bits(0x7FA5A5A5u) : Bits(0x7FF4A5A5A5A5A5A5ull);
+        const Sample canary = std::bit_cast<Sample>(canaryBits);
+        const auto isCanary = [&](Sample x) { return std::bit_cast<Bits>(x) == canaryBits; };
         std::vector<Sample> left(static_cast<std::size_t>(frames) + 2 * kGuard, canary);
         std::vector<Sample> right(left);
         Sample* outputs[2] = {left.data() + kGuard, right.data() + kGuard};
@@ -353,13 +361,13 @@ private:
             plugin_.effect()->processDoubleReplacing(plugin_.effect(), nullptr, outputs, frames);
         for (const std::vector<Sample>* channel : {&left, &right}) {
             for (std::size_t i = 0; i < kGuard; ++i) {
-                ASSERT_EQ((*channel)[i], canary) << "wrote before the block";
-                ASSERT_EQ((*channel)[kGuard + static_cast<std::size_t>(frames) + i], canary)
+                ASSERT_TRUE(isCanary((*channel)[i])) << "wrote before the block";
+                ASSERT_TRUE(isCanary((*channel)[kGuard + static_cast<std::size_t>(frames) + i]))
                     << "wrote after the block of " << frames;
             }
             for (int i = 0; i < frames; ++i) {
                 const Sample s = (*channel)[kGuard + static_cast<std::size_t>(i)];
-                ASSERT_NE(s, canary) << "frame " << i << " of " << frames << " not written";
+                ASSERT_FALSE(isCanary(s)) << "frame " << i << " of " << frames << " not written";
                 if (!std::isfinite(s))
                     *finite = false;
                 else
