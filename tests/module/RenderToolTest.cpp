@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -258,8 +259,8 @@ TEST_F(RenderTool, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
     for (const NotRegularFiles::Entry& entry : paths.entries()) {
         const std::string path = entry.path.string();
         const std::pair<std::vector<std::string>, std::string> cases[] = {
-            {{"--preset", path}, path + ": " + std::string(kOpenFailedMessage)},
-            {{"--bank", path}, path + ": " + std::string(kOpenFailedMessage)},
+            {{"--preset", path}, path + ": could not be opened (not a regular file)"},
+            {{"--bank", path}, path + ": could not be opened (not a regular file)"},
             {{path}, path + ": not a regular file"},
         };
         for (const auto& [options, message] : cases) {
@@ -268,21 +269,21 @@ TEST_F(RenderTool, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
             args.insert(args.begin(), "-q");
             args.insert(args.end(), {"-o", out});
             const pid_t pid = startTool(args, dir_);
-            int status = 0;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (waitpid(pid, &status, WNOHANG) == 0) {
+            siginfo_t info{};
+            // Exited (not yet reaped, so that finishTool reads its status)?
+            while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == 0) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     ADD_FAILURE() << "the tool waited";
                     kill(pid, SIGKILL);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 1);
-            const std::string err = slurp(dir_ / "stderr.txt");
-            slurp(dir_ / "stdout.txt");
-            EXPECT_NE(err.find(message), std::string::npos) << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            const ToolRun r = finishTool(pid, dir_);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
             EXPECT_FALSE(fs::exists(out));
         }
     }
