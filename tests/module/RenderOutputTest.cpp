@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -184,6 +185,39 @@ TEST_F(RenderOutput, AnInterruptedStreamIsReportedIncomplete) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "quillora-render: interrupted; " + fifo.string() + " holds an incomplete WAV\n");
+}
+
+// Opening a FIFO waits for its reader; Ctrl-C must still end that wait.
+TEST_F(RenderOutput, AnInterruptionEndsTheWaitForAFifosReader) {
+    const fs::path fifo = dir_ / "to-recorder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = startTool({"-q", "-o", fifo.string(), oneNote().string()}, dir_);
+    // Until the tool blocks in openat (257 on x86-64): by then it handles SIGINT.
+    const auto blockedInOpen = [&] {
+        std::string call;
+        std::ifstream(fs::path("/proc") / std::to_string(pid) / "syscall") >> call;
+        return call == "257";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!blockedInOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGINT);
+    bool ended = false;
+    for (int wait = 0; wait < 1000 && !ended; ++wait) {
+        siginfo_t info{};
+        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended)
+        kill(pid, SIGKILL);
+    const ToolRun r = finishTool(pid, dir_);
+    ASSERT_TRUE(ended) << "SIGINT left the tool waiting for a reader";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillora-render: " + fifo.string() +
+                         ": interrupted while waiting for a reader; nothing written\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {

@@ -109,6 +109,8 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
 void OutputTarget::openInPlace(const std::string& path) {
     // A FIFO waits here for its reader, as any writer would.
     fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0 && errno == EINTR)
+        throw failure(name_, "interrupted while waiting for a reader; nothing written");
     if (fd_ < 0)
         throw failure(name_, "cannot write (" + reason(errno) + ")");
     struct stat s {};
