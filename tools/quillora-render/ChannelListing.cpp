@@ -39,10 +39,11 @@ std::string listChannels(const std::string& fileName, const MidiSequence& sequen
             std::find(c.programs.begin(), c.programs.end(), m.data1) == c.programs.end())
             c.programs.push_back(m.data1);
     }
+    // The name stays out of the fixed buffer: a path may be of any length.
     char line[160];
-    std::snprintf(line, sizeof(line), "%s: %zu tracks, %.1f s\n", fileName.c_str(),
-                  sequence.trackNames.size(), sequence.endSeconds);
-    std::string text = line;
+    std::snprintf(line, sizeof(line), ": %zu tracks, %.1f s\n", sequence.trackNames.size(),
+                  sequence.endSeconds);
+    std::string text = fileName + line;
     text += "channel  notes  played  program changes (0-127)  tracks\n";
     for (int n = 1; n <= kMidiChannels; ++n) {
         const ChannelContents& c = channels[static_cast<size_t>(n - 1)];
