@@ -38,15 +38,6 @@ void onSignal(int) {
     interrupted = true;
 }
 
-// Without SA_RESTART, so that a blocking call (a FIFO's open waiting for its
-// reader) ends with EINTR instead of swallowing Ctrl-C.
-void interruptOn(int signal) {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
 // Beside the tool (an installed copy), then the build tree's module folder.
 std::string findModule() {
     std::error_code error;
@@ -180,8 +171,13 @@ int run(const RenderOptions& o) {
 
     // Before the temporary file exists, so that no interruption can leave it.
     // A closed pipe or a file-size limit is then a failed write, reported.
-    interruptOn(SIGINT);
-    interruptOn(SIGTERM);
+    // Without SA_RESTART, so that a blocking call (a FIFO's open waiting for
+    // its reader) ends with EINTR instead of swallowing Ctrl-C.
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onSignal;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+    sigaction(SIGTERM, &interrupt, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> inputs;
