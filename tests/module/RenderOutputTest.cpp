@@ -192,11 +192,14 @@ TEST_F(RenderOutput, AnInterruptionEndsTheWaitForAFifosReader) {
     const fs::path fifo = dir_ / "to-recorder";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const pid_t pid = startTool({"-q", "-o", fifo.string(), oneNote().string()}, dir_);
-    // Until the tool blocks in openat (257 on x86-64): by then it handles SIGINT.
+    // Until the tool blocks in an openat (257 on x86-64) for writing, which
+    // only the FIFO's does: by then it handles SIGINT.
     const auto blockedInOpen = [&] {
-        std::string call;
-        std::ifstream(fs::path("/proc") / std::to_string(pid) / "syscall") >> call;
-        return call == "257";
+        std::string call, directory, path, flags;
+        std::ifstream(fs::path("/proc") / std::to_string(pid) / "syscall") >> call >> directory >>
+            path >> flags;
+        return call == "257" && flags.rfind("0x", 0) == 0 &&
+               (std::stoul(flags, nullptr, 16) & O_ACCMODE) == O_WRONLY;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!blockedInOpen() && std::chrono::steady_clock::now() < deadline)
