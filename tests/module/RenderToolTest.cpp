@@ -175,6 +175,29 @@ TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
     EXPECT_NE(r.out.find("Treble     1.500"), std::string::npos) << r.out;
 }
 
+// A name is text from a file: it reaches the terminal without its controls.
+TEST_F(RenderTool, ProgramNamesFromFilesArePrintedWithoutTheirControlCharacters) {
+    std::vector<Program> bank(kNumPrograms);
+    for (Program& p : bank)
+        for (int i = 0; i < kNumParameters; ++i)
+            p.setValue(i, 0.5f);
+    bank[0].setName("\x1b]0;owned\x07\x1b[2J");
+    bank[0].setValue(1, 1.5f); // for the warning, which names the program
+    ASSERT_TRUE(writeBankFile(dir_ / "odd.vkb", std::span<const Program, kNumPrograms>(bank)));
+    const std::string shown = "\"?]0;owned??[2J\"";
+    ToolRun list = runTool({"--bank", (dir_ / "odd.vkb").string(), "--list"}, dir_);
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("   0  ?]0;owned??[2J\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("program 0 " + shown + " is 1.5"), std::string::npos) << list.err;
+    ToolRun render = runTool({"-q", "--bank", (dir_ / "odd.vkb").string(), "-o",
+                              (dir_ / "x.wav").string(), oneNote().string()},
+                             dir_);
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_NE(render.out.find("program 0 " + shown), std::string::npos) << render.out;
+    for (const std::string* text : {&list.out, &list.err, &render.out, &render.err})
+        EXPECT_EQ(text->find_first_of("\x1b\x07"), std::string::npos) << *text;
+}
+
 TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     SmfTrack t;
     t.event(0, {0x90, 60, 100}).event(96, {0x80, 60, 0}).end();
