@@ -156,13 +156,19 @@ TEST_F(RenderTool, BankFilesFillEveryProgramThroughTheModule) {
     EXPECT_NE(r.out.find("Volume     0.300  30.0"), std::string::npos) << r.out;
 }
 
-// Values outside 0..1 reach the module unclamped, as the formats store them,
-// with one warning naming the first of them.
-TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
+// A bank whose programs have every value at 0.5, for a test to change.
+std::vector<Program> bankAtHalfway() {
     std::vector<Program> bank(kNumPrograms);
     for (Program& p : bank)
         for (int i = 0; i < kNumParameters; ++i)
             p.setValue(i, 0.5f);
+    return bank;
+}
+
+// Values outside 0..1 reach the module unclamped, as the formats store them,
+// with one warning naming the first of them.
+TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
+    std::vector<Program> bank = bankAtHalfway();
     bank[4].setName("Stage");
     bank[4].setValue(1, 1.5f);   // Treble
     bank[9].setValue(12, -2.0f); // Volume
@@ -177,10 +183,7 @@ TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
 
 // A name is text from a file: it reaches the terminal without its controls.
 TEST_F(RenderTool, ProgramNamesFromFilesArePrintedWithoutTheirControlCharacters) {
-    std::vector<Program> bank(kNumPrograms);
-    for (Program& p : bank)
-        for (int i = 0; i < kNumParameters; ++i)
-            p.setValue(i, 0.5f);
+    std::vector<Program> bank = bankAtHalfway();
     bank[0].setName("\x1b]0;owned\x07\x1b[2J");
     bank[0].setValue(1, 1.5f); // for the warning, which names the program
     ASSERT_TRUE(writeBankFile(dir_ / "odd.vkb", std::span<const Program, kNumPrograms>(bank)));
