@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -221,6 +222,39 @@ TEST_F(RenderOutput, AnInterruptionEndsTheWaitForAFifosReader) {
     EXPECT_EQ(r.err, "quillora-render: " + fifo.string() +
                          ": interrupted while waiting for a reader; nothing written\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A terminal gets no WAV under any name, as `-o -` on a terminal gets none.
+TEST_F(RenderOutput, ATerminalIsRefusedWhateverItsName) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    // Takes what reaches the terminal, so that a tool writing there cannot block.
+    std::atomic<bool> done{false};
+    std::atomic<size_t> shown{0};
+    std::thread drain([&] {
+        char buffer[4096];
+        while (!done) {
+            pollfd p{master, POLLIN, 0};
+            const ssize_t n = poll(&p, 1, 20) > 0 && (p.revents & POLLIN) != 0
+                                  ? read(master, buffer, sizeof(buffer))
+                                  : 0;
+            if (n > 0)
+                shown += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const ToolRun r = runTool({"-q", "-o", terminal, oneNote().string()}, dir_);
+    done = true;
+    drain.join();
+    close(master);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillora-render: " + terminal +
+                         ": is a terminal; give a file, or -o - into a program\n");
+    EXPECT_EQ(shown, 0u);
 }
 
 TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {

@@ -113,6 +113,12 @@ void OutputTarget::openInPlace(const std::string& path) {
         throw failure(name_, "interrupted while waiting for a reader; nothing written");
     if (fd_ < 0)
         throw failure(name_, "cannot write (" + reason(errno) + ")");
+    // Binary on a terminal garbles it, under a device name as under `-`.
+    if (isatty(fd_)) {
+        close(fd_);
+        fd_ = -1;
+        throw failure(name_, "is a terminal; give a file, or -o - into a program");
+    }
     struct stat s {};
     seekable_ = fstat(fd_, &s) == 0 && canRewrite(fd_, s);
 }
