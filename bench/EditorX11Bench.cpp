@@ -37,10 +37,17 @@ const quillora::host::ModuleLoader& module() {
     return loader;
 }
 
-// One instance of the module with a host window of its own.
+// One host window for every case: Xvfb refuses some connections made right
+// after others closed.
+::test::X11Host& sharedHost() {
+    static ::test::X11Host host(856 + 40, 328 + 200);
+    return host;
+}
+
+// One instance of the module, its editor opened in the shared host window.
 class Instance {
 public:
-    Instance() : host_(856 + 40, 328 + 200) {
+    Instance() : host_(sharedHost()) {
         if (!module().loaded())
             throw std::runtime_error(module().error());
         effect_ = module().entry()(&callback);
@@ -84,7 +91,7 @@ public:
     Window editor() const { return editor_; }
 
 private:
-    ::test::X11Host host_;
+    ::test::X11Host& host_;
     vst::AEffect* effect_ = nullptr;
     Window editor_ = 0;
     bool open_ = false;
@@ -125,10 +132,15 @@ void BM_EditorOpenAndFirstIdle(benchmark::State& state) {
         return;
     Instance instance;
     for (auto _ : state) {
+        bool ok = false;
         state.SetIterationTime(seconds([&] {
-            instance.open();
+            ok = instance.open();
             instance.idle();
         }));
+        if (!ok) {
+            state.SkipWithError("effEditOpen failed");
+            return;
+        }
         instance.close();
     }
 }
