@@ -1,6 +1,8 @@
 # The UI kit's native back-ends tried for real on a display of their own:
 # the X11 window under Xvfb (XTest input, read-back) and the Windows window
-# under Wine on the same Xvfb (SendInput, read-back, native menu and edit box).
+# under Wine on the same Xvfb (SendInput, read-back, native menu and edit box);
+# then the module's editor in a stand-in host's window on both, against the
+# headless render, with its file commands, and its X11 speed figures.
 # Uses the build trees of the linux and windows stages; installs nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -8,11 +10,14 @@ linux_build="${QUILLORA_LINUX_BUILD:-$root/build/linux}"
 windows_build="${QUILLORA_WINDOWS_BUILD:-$root/build/windows}"
 x11_test="$linux_build/tests/platform/platform_x11_window_test"
 win32_test="$windows_build/tests/platform/platform_win32_window_test.exe"
+x11_editor_test="$linux_build/tests/module/module_editor_x11_test"
+win32_editor_test="$windows_build/tests/module/module_editor_win32_test.exe"
+editor_bench="$linux_build/bench/editor_x11_bench"
 shots="$root/build/screenshots/windowing"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 
-for program in "$x11_test" "$win32_test"; do
+for program in "$x11_test" "$win32_test" "$x11_editor_test" "$win32_editor_test"; do
     if [ ! -x "$program" ] && [ ! -f "$program" ]; then
         echo "missing $program: run the linux and windows stages first" >&2
         exit 1
@@ -49,6 +54,14 @@ echo "  render after the same click and drag, pop-up menu (click, keys, Escape, 
 echo "  inline editor (typing, caret keys, UTF-8, Escape, click beside, limit, clipboard),"
 echo "  the host destroying its window first"
 timeout 180 "$x11_test" --gtest_brief=1 || failed=1
+echo "The module's editor on X11, opened by a stand-in host through effEditOpen: XTest drags,"
+echo "  wheel, buttons, menu, renaming, about picture, each compared with the headless render;"
+echo "  the file commands from its menu with a stand-in zenity first on PATH"
+timeout 180 "$x11_editor_test" --gtest_brief=1 || failed=1
+if [ -x "$editor_bench" ]; then
+    echo "The editor's speed through the X11 back-end (wall clock, plug-in side)"
+    timeout 120 "$editor_bench" --benchmark_min_time=0.2 || failed=1
+fi
 
 # A Wine session left from the windows stage would keep its desktop on another display.
 timeout 30 wineserver -w || true
@@ -57,6 +70,11 @@ echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, the kit
 echo "  its offscreen render, TrackPopupMenu with column breaks (keys, Escape, click), EDIT box"
 echo "  (typing, Escape, focus loss, limit)"
 timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
+timeout 30 wineserver -w || true
+echo "The module's editor under Wine, opened by a stand-in host through effEditOpen: SendInput"
+echo "  drags, wheel, buttons, native menu and edit box, about picture, each compared with the"
+echo "  headless render; save and load through the real common dialogs"
+timeout 240 wine "$win32_editor_test" --gtest_brief=1 || failed=1
 # What a timed-out test left of this session goes before the display does.
 timeout 30 wineserver -w || wineserver -k || true
 
