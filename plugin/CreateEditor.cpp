@@ -1,9 +1,11 @@
 #include "plugin/CreateEditor.h"
 
+#include "editor/Editor.h"
+
 namespace quillora {
 
-std::unique_ptr<vst::AEffEditor> createEditor(Plugin& /*plugin*/) {
-    return nullptr; // no editor yet: the instrument works without one
+std::unique_ptr<Editor> createEditor(Plugin& plugin) {
+    return std::make_unique<Editor>(plugin);
 }
 
 } // namespace quillora

@@ -2,15 +2,14 @@
 // without one (has-editor flag clear, editor requests answer 0).
 #pragma once
 
-#include "vst/AEffEditor.h"
-
 #include <memory>
 
 namespace quillora {
 
+class Editor;
 class Plugin;
 
 // UI thread, during Plugin's construction.
-std::unique_ptr<vst::AEffEditor> createEditor(Plugin& plugin);
+std::unique_ptr<Editor> createEditor(Plugin& plugin);
 
 } // namespace quillora

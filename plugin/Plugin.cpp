@@ -1,5 +1,6 @@
 #include "plugin/Plugin.h"
 
+#include "editor/Editor.h"
 #include "plugin/CreateEditor.h"
 #include "plugin/ParameterText.h"
 #include "vst/TextCopy.h"
@@ -135,16 +136,33 @@ void Plugin::runMenuCommand(float value) {
 }
 
 void Plugin::renameFromEditor() {
-    // The new name is the text of the open editor's program-name field. No
-    // editor offers that field yet (createEditor makes none), so there is
-    // nothing to read and the command does nothing.
+    // The new name is the text of the open editor's program-name field.
+    if (!ownedEditor)
+        return;
+    const std::optional<std::string> text = ownedEditor->programNameText();
+    if (!text)
+        return;
+    setProgramName(text->c_str());
+    updateDisplay();
 }
 
-bool Plugin::runFileCommand(int /*entry*/) {
-    // Save and load show dialogs, so they are the editor's operations; they
-    // answer true after a load that read its file. No editor offers them yet
-    // (createEditor makes none): nothing happens and no load succeeds.
-    return false;
+bool Plugin::runFileCommand(int entry) {
+    // Save and load show dialogs owned by the editor's window, so they are
+    // the editor's operations; the loads answer true after reading a file.
+    if (!ownedEditor)
+        return false;
+    switch (entry) {
+    case kSavePresetEntry:
+        ownedEditor->savePreset(getProgram());
+        return false;
+    case kLoadPresetEntry:
+        return ownedEditor->loadPreset(getProgram());
+    case kSaveBankEntry:
+        ownedEditor->saveBank();
+        return false;
+    default:
+        return ownedEditor->loadBank();
+    }
 }
 
 void Plugin::pushToEditor() {

@@ -11,6 +11,7 @@
 
 #include "engine/EngineGuard.h"
 #include "engine/EngineState.h"
+#include "plugin/CommandTags.h"
 #include "plugin/PluginBase.h"
 #include "plugin/ProgramBank.h"
 
@@ -18,19 +19,7 @@
 
 namespace quillora {
 
-// Command indices of setParameter beyond the thirteen parameters.
-inline constexpr vst::int32 kSplashTag = 101;
-inline constexpr vst::int32 kProgramNameTag = 102;
-inline constexpr vst::int32 kNextProgramTag = 103;
-inline constexpr vst::int32 kPrevProgramTag = 104;
-inline constexpr vst::int32 kPresetMenuTag = 105;
-// Menu values of kPresetMenuTag: 0 to 3 the file commands, 4 the separator,
-// 5 to 103 programs 0 to 98.
-inline constexpr int kSavePresetEntry = 0;
-inline constexpr int kLoadPresetEntry = 1;
-inline constexpr int kSaveBankEntry = 2;
-inline constexpr int kLoadBankEntry = 3;
-inline constexpr int kFirstProgramMenuEntry = 5;
+class Editor;
 
 inline constexpr vst::int32 kUniqueId = 0x2D535E33; // '-', 'S', '^', '3'
 inline constexpr vst::int32 kVendorVersion = 1200;
@@ -95,6 +84,8 @@ public:
     }
     // Read only while nothing renders.
     const EngineState& engineState() const { return engine; }
+    // The plug-in's own editor (getEditor may name another in tests). UI thread.
+    Editor* ownEditor() const { return ownedEditor.get(); }
 
 private:
     // curProgram := number (already wrapped), then reset. Caller holds the guard.
@@ -110,7 +101,7 @@ private:
     EngineState engine;
     EngineGuard guard;
     ProgramBank bank;
-    std::unique_ptr<vst::AEffEditor> ownedEditor;
+    std::unique_ptr<Editor> ownedEditor;
 };
 
 } // namespace quillora

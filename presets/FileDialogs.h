@@ -54,9 +54,10 @@ public:
 };
 
 // The implementation of the platform this module is built for (defined in
-// platform/<system>/dialogs, library quillora_dialogs). `fallback` answers
-// where the system has no dialogs of its own (a Linux desktop without zenity
-// or kdialog); without one, such calls are reported on standard error.
+// platform/<system>/dialogs, library quillora_dialogs). Where the system has
+// no dialogs of its own (a Linux desktop without zenity or kdialog), every
+// call is reported on standard error and then handed to `fallback` (the
+// editor's in-window messages) when there is one.
 std::unique_ptr<FileDialogs>
 createSystemFileDialogs(std::unique_ptr<FileDialogs> fallback = nullptr);
 

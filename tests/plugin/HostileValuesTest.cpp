@@ -54,6 +54,7 @@ TEST(HostileValues, ParameterValuesOfEveryKindAreTakenCalmly) {
                             -std::numeric_limits<float>::denorm_min()};
     FakeHost host("Other");
     Plugin plugin(&FakeHost::callback);
+    quillora::test::scriptFileDialogs(plugin); // 105 with a small value is a file command
     AEffect* e = plugin.getAeffect();
     dispatch(e, effMainsChanged, 0, 1);
     char text[64];

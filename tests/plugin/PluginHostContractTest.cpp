@@ -58,8 +58,9 @@ TEST_F(HostContract, RecordDescribesASynthWithTwoOutputsAndNoChunks) {
     EXPECT_EQ(effect->numParams, 13);
     EXPECT_EQ(effect->numInputs, 0);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth | effFlagsCanDoubleReplacing)
-        << "no editor yet, no chunks";
+    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth | effFlagsCanDoubleReplacing |
+                                 effFlagsHasEditor)
+        << "an editor, no chunks";
     EXPECT_EQ(effect->uniqueID, 0x2D535E33);
     EXPECT_EQ(effect->uniqueID, ('-' << 24) | ('S' << 16) | ('^' << 8) | '3');
     EXPECT_EQ(effect->version, 1);
@@ -93,13 +94,13 @@ TEST_F(HostContract, FixedAnswersOfTheTable) {
         {effGetCurrentMidiProgram, 0, 0, -1},
         {effEndSetProgram, 0, 0, 1},
         {effSetTotalSampleToProcess, 0, 4096, 4096},
-        {effEditGetRect, 0, 0, 0},
-        {effEditOpen, 0, 0, 0},
+        {effEditGetRect, 0, 0, 0}, // no pointer to fill
+        {effEditOpen, 0, 0, 1},    // opens offscreen without a parent window
         {effEditClose, 0, 0, 0},
         {effEditIdle, 0, 0, 0},
-        {effEditKeyDown, 'a', VKEY_RETURN, 0},
+        {effEditKeyDown, 'a', VKEY_RETURN, 0}, // closed: the host keeps its keys
         {effEditKeyUp, 'a', VKEY_RETURN, 0},
-        {effSetEditKnobMode, 0, kLinearMode, 0},
+        {effSetEditKnobMode, 0, kLinearMode, 1},
         {effString2Parameter, 0, 0, 0},
         {effGetParameterProperties, 0, 0, 0},
         {effSetBypass, 0, 1, 0},

@@ -1,9 +1,12 @@
 // Small fixtures for in-process tests of Plugin: a Plugin that records its
 // start and stop hooks, an editor that records the pushes, an event list
-// builder, and render helpers through the effect record.
+// builder, scripted file dialogs, and render helpers through the effect
+// record.
 #pragma once
 
+#include "editor/Editor.h"
 #include "plugin/Plugin.h"
+#include "presets/ScriptedDialogs.h"
 #include "support/FakeHostCallback.h"
 
 #include <algorithm>
@@ -37,6 +40,15 @@ struct PushRecorder : vst::AEffEditor {
     void setParameter(vst::int32 index, float value) override { pushes.push_back({index, value}); }
     std::vector<std::pair<vst::int32, float>> pushes;
 };
+
+// Gives the plug-in's editor scripted file dialogs (every dialog a cancel
+// unless answered), so that menu values 0 to 3 show no real dialog.
+inline ScriptedDialogs& scriptFileDialogs(Plugin& plugin) {
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs& script = *dialogs;
+    plugin.ownEditor()->setFileDialogs(std::move(dialogs));
+    return script;
+}
 
 // A host-made event list: MIDI events and, where asked, other kinds.
 class EventList {

@@ -21,6 +21,7 @@ using quillora::test::renderPeak;
 class Selection : public ::testing::Test {
 protected:
     Selection() : plugin(&FakeHost::callback), editor(&plugin) {
+        quillora::test::scriptFileDialogs(plugin);
         e = plugin.getAeffect();
         dispatch(e, effMainsChanged, 0, 1);
         host.clear();

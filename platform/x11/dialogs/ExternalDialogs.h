@@ -1,7 +1,7 @@
 // FileDialogs on Linux desktops: the file dialog, overwrite question and
 // error message of zenity or kdialog, whichever is found first on the search
 // path (looked up at every call). Without either, every call goes to the
-// fallback, which the editor replaces with its own in-window dialogs.
+// fallback (standard error, then the editor's in-window messages).
 // Calls: ProcessRunner, DialogCommandLines.
 #pragma once
 

@@ -1,4 +1,5 @@
-// createSystemFileDialogs for Linux: zenity or kdialog, else the fallback.
+// createSystemFileDialogs for Linux: zenity or kdialog, else standard error
+// and then the given fallback.
 #include "ExternalDialogs.h"
 #include "StderrDialogs.h"
 
@@ -7,9 +8,7 @@
 namespace quillora {
 
 std::unique_ptr<FileDialogs> createSystemFileDialogs(std::unique_ptr<FileDialogs> fallback) {
-    if (!fallback)
-        fallback = std::make_unique<StderrDialogs>();
-    return std::make_unique<ExternalDialogs>(std::move(fallback));
+    return std::make_unique<ExternalDialogs>(std::make_unique<StderrDialogs>(std::move(fallback)));
 }
 
 } // namespace quillora

@@ -1,0 +1,56 @@
+// The editor base between the plug-in interface and the UI kit: keeps the
+// kit's frame and the rectangle reported to the host, runs the frame's idle,
+// hands host keys to the frame, stores the shared knob mode, and turns the
+// kit's edit gestures into the host's begin-edit and end-edit calls. It sits
+// here rather than in vst/ because it joins vst/ and gui/. Calls vst/ and gui/.
+#pragma once
+
+#include "gui/VSTGUIEditorInterface.h"
+#include "vst/AEffEditor.h"
+
+namespace gui {
+class CFrame;
+}
+namespace vst {
+class AudioEffectX;
+}
+
+namespace quillora {
+
+class AEffGUIEditor : public vst::AEffEditor, public gui::VSTGUIEditorInterface {
+public:
+    // UI thread, during the plug-in's construction. No window exists yet.
+    explicit AEffGUIEditor(vst::AudioEffectX* effect);
+    ~AEffGUIEditor() override;
+
+    // All on the host's UI thread.
+    bool getRect(vst::ERect** rect) override;
+    // Records the host's window; the derived editor builds the frame.
+    bool open(void* parentWindow) override;
+    // Destroys the frame (and with it every attached view) and forgets the window.
+    void close() override;
+    bool isOpen() const override { return frame != nullptr; }
+    // Runs the frame's idle: native events, then the dirty views redrawn.
+    void idle() override;
+    // True when the frame's focus view used the key; the host keeps the others.
+    bool onKeyDown(vst::VstKeyCode& key) override;
+    bool onKeyUp(vst::VstKeyCode& key) override;
+    bool setKnobMode(vst::int32 mode) override;
+    // Has a rectangle of the frame redrawn at the next idle.
+    void draw(const vst::ERect& area);
+
+    // gui::VSTGUIEditorInterface: a user gesture on a control with this tag.
+    void beginEdit(int index) override;
+    void endEdit(int index) override;
+
+    gui::CFrame* getFrame() const { return frame; }
+    // The host's window handed to open, or null while closed.
+    void* getParentWindow() const { return systemWindow; }
+
+protected:
+    vst::AudioEffectX* effectX;
+    vst::ERect rect{};
+    gui::CFrame* frame = nullptr;
+};
+
+} // namespace quillora
