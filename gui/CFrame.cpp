@@ -140,6 +140,10 @@ void CFrame::idle() {
     KeepAlive guard(*this);
     if (window)
         window->pumpEvents();
+    drawChanged();
+}
+
+void CFrame::drawChanged() {
     std::vector<CRect> areas;
     areas.swap(pending);
     auto collect = [&](CView* v) {

@@ -48,6 +48,8 @@ public:
 
     // Handles pending native events, then redraws and presents what changed.
     void idle();
+    // Redraws and presents what changed, without handling native events.
+    void drawChanged();
     void invalidRect(const CRect& rect);
     // Draws the whole frame now and presents it.
     void redraw();

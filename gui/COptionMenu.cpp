@@ -101,6 +101,8 @@ void COptionMenu::takeFocus() {
         return;
     }
     open = true;
+    // The native menu may be modal: the pressed picture shows before it opens.
+    getFrame()->drawChanged();
     std::weak_ptr<COptionMenu*> self = alive;
     window->popupMenu(menuItems(), size.left, size.bottom, [self](int index) {
         if (auto menu = self.lock())

@@ -9,21 +9,11 @@
 #include <thread>
 
 namespace platform {
-namespace {
-
-constexpr std::uint32_t kBack = 0xfff0f0f0, kText = 0xff000000, kHighlight = 0xffd77833,
-                        kHighlightText = 0xffffffff, kLine = 0xffa0a0a0, kBorder = 0xff808080;
-constexpr int kMenuFontPixels = 12;
-
-} // namespace
 
 X11PopupMenu::X11PopupMenu(Display* display, const std::vector<gui::PlatformMenuItem>& items,
                            int rootX, int rootY)
-    : display_(display), items_(items),
-      text_(display, DefaultScreen(display), DefaultVisual(display, DefaultScreen(display)),
-            DefaultColormap(display, DefaultScreen(display)), kMenuFontPixels),
-      layout_(items_, metrics_, [this](const std::string& title) { return text_.width(title); }),
-      visual_(DefaultVisual(display, DefaultScreen(display))) {
+    : display_(display), items_(items), layout_(items_, metrics_, menuTextWidth),
+      painter_(items_, layout_, metrics_), surface_(layout_.width(), layout_.height()) {
     const int screen = DefaultScreen(display_);
     int x = std::max(0, std::min(rootX, DisplayWidth(display_, screen) - layout_.width()));
     int y = std::max(0, std::min(rootY, DisplayHeight(display_, screen) - layout_.height()));
@@ -42,10 +32,10 @@ X11PopupMenu::X11PopupMenu(Display* display, const std::vector<gui::PlatformMenu
     Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
     XChangeProperty(display_, window_, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&popup), 1);
-    buffer_ = XCreatePixmap(display_, window_, static_cast<unsigned>(layout_.width()),
-                            static_cast<unsigned>(layout_.height()),
-                            static_cast<unsigned>(DefaultDepth(display_, screen)));
-    gc_ = XCreateGC(display_, buffer_, 0, nullptr);
+    blitter_ = std::make_unique<X11Blitter>(display_, window_, DefaultVisual(display_, screen),
+                                            DefaultDepth(display_, screen), layout_.width(),
+                                            layout_.height());
+    painter_.paintAll(surface_, highlighted_);
     XMapRaised(display_, window_);
     XSync(display_, False);
 
@@ -61,7 +51,7 @@ X11PopupMenu::X11PopupMenu(Display* display, const std::vector<gui::PlatformMenu
         if (!(grabbedPointer_ && grabbedKeyboard_))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    paint();
+    blitter_->present(surface_.view(), {0, 0, layout_.width(), layout_.height()});
 }
 
 X11PopupMenu::~X11PopupMenu() {
@@ -69,25 +59,22 @@ X11PopupMenu::~X11PopupMenu() {
         XUngrabPointer(display_, CurrentTime);
     if (grabbedKeyboard_)
         XUngrabKeyboard(display_, CurrentTime);
-    XFreeGC(display_, gc_);
-    XFreePixmap(display_, buffer_);
+    blitter_.reset();
     XDestroyWindow(display_, window_);
     XFlush(display_);
 }
 
 std::optional<int> X11PopupMenu::handle(const XEvent& event) {
     switch (event.type) {
-    case Expose:
-        if (event.xexpose.count == 0)
-            paint();
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        blitter_->repaint({e.x, e.y, e.x + e.width, e.y + e.height});
         break;
+    }
     case MotionNotify: {
         int hit = layout_.hitTest(event.xmotion.x, event.xmotion.y);
         armed_ = armed_ || hit >= 0;
-        if (hit != highlighted_) {
-            highlighted_ = hit;
-            paint();
-        }
+        highlight(hit);
         break;
     }
     case ButtonPress: {
@@ -149,57 +136,19 @@ std::optional<int> X11PopupMenu::handleKey(const XKeyEvent& key) {
     default:
         break;
     }
-    if (next != highlighted_) {
-        highlighted_ = next;
-        paint();
-    }
+    highlight(next);
     return std::nullopt;
 }
 
-void X11PopupMenu::paint() {
-    fill(kBack, 0, 0, layout_.width(), layout_.height());
-    const int baselineOffset = (metrics_.itemHeight + text_.ascent() - text_.descent()) / 2;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const gui::PlatformRect& r = layout_.itemRect(static_cast<int>(i));
-        const gui::PlatformMenuItem& item = items_[i];
-        if (item.separator) {
-            fill(kLine, r.left + 4, (r.top + r.bottom) / 2, r.right - r.left - 8, 1);
-            continue;
-        }
-        bool lit = static_cast<int>(i) == highlighted_;
-        if (lit)
-            fill(kHighlight, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        std::uint32_t ink = lit ? kHighlightText : kText;
-        if (item.checked)
-            drawCheck(ink, r.left + 6, (r.top + r.bottom) / 2);
-        text_.draw(buffer_, ink, r.left + metrics_.textPadding, r.top + baselineOffset, item.title);
-    }
-    for (int c = 1; c < layout_.columnCount(); ++c)
-        fill(kLine, layout_.columnLeft(c) - 1, 1, 1, layout_.height() - 2);
-    XSetForeground(display_, gc_, nativePixel(visual_, kBorder));
-    XDrawRectangle(display_, buffer_, gc_, 0, 0, static_cast<unsigned>(layout_.width() - 1),
-                   static_cast<unsigned>(layout_.height() - 1));
-    XCopyArea(display_, buffer_, window_, gc_, 0, 0, static_cast<unsigned>(layout_.width()),
-              static_cast<unsigned>(layout_.height()), 0, 0);
-    XFlush(display_);
-}
-
-void X11PopupMenu::fill(std::uint32_t colour, int x, int y, int w, int h) {
-    if (w <= 0 || h <= 0)
+void X11PopupMenu::highlight(int index) {
+    if (index == highlighted_)
         return;
-    XSetForeground(display_, gc_, nativePixel(visual_, colour));
-    XFillRectangle(display_, buffer_, gc_, x, y, static_cast<unsigned>(w),
-                   static_cast<unsigned>(h));
-}
-
-void X11PopupMenu::drawCheck(std::uint32_t colour, int x, int middle) {
-    XSetForeground(display_, gc_, nativePixel(visual_, colour));
-    XSetLineAttributes(display_, gc_, 2, LineSolid, CapRound, JoinRound);
-    XPoint points[] = {{static_cast<short>(x), static_cast<short>(middle)},
-                       {static_cast<short>(x + 3), static_cast<short>(middle + 3)},
-                       {static_cast<short>(x + 9), static_cast<short>(middle - 4)}};
-    XDrawLines(display_, buffer_, gc_, points, 3, CoordModeOrigin);
-    XSetLineAttributes(display_, gc_, 0, LineSolid, CapButt, JoinMiter);
+    // Only the two items that change are drawn and shown again.
+    for (int changed : {highlighted_, index})
+        if (changed >= 0)
+            blitter_->present(surface_.view(),
+                              painter_.paintItem(surface_, changed, changed == index));
+    highlighted_ = index;
 }
 
 } // namespace platform

@@ -1,13 +1,15 @@
-// The X11 pop-up menu: an override-redirect window of our own drawing on the
-// root window (so it may extend beyond the editor), laid out by MenuLayout,
-// with the pointer and keyboard grabbed while it is open. Not modal: the
-// owning window feeds it the events of its window at idle until it closes.
-// May call: Xlib, X11Text, MenuLayout.
+// The X11 pop-up menu: an override-redirect window on the root window (so it
+// may extend beyond the editor), laid out by MenuLayout and drawn by
+// MenuPainter, with the pointer and keyboard grabbed from construction until
+// destruction. The owning window feeds it the events of its window.
+// May call: Xlib, X11Blitter, MenuLayout, MenuPainter.
 #pragma once
 
+#include "gui/CSurface.h"
 #include "gui/PlatformWindow.h"
 #include "platform/x11/MenuLayout.h"
-#include "platform/x11/X11Text.h"
+#include "platform/x11/MenuPainter.h"
+#include "platform/x11/X11Blitter.h"
 
 #include <X11/Xlib.h>
 
@@ -34,20 +36,17 @@ public:
     std::optional<int> handle(const XEvent& event);
 
 private:
-    void paint();
-    void fill(std::uint32_t colour, int x, int y, int w, int h);
-    void drawCheck(std::uint32_t colour, int x, int middle);
+    void highlight(int index);
     std::optional<int> handleKey(const XKeyEvent& key);
 
     Display* display_;
     std::vector<gui::PlatformMenuItem> items_;
-    X11Text text_;
     MenuMetrics metrics_;
     MenuLayout layout_;
-    Visual* visual_;
+    MenuPainter painter_;
+    gui::CSurface surface_;
     Window window_ = 0;
-    Pixmap buffer_ = 0;
-    GC gc_ = nullptr;
+    std::unique_ptr<X11Blitter> blitter_;
     bool grabbedPointer_ = false, grabbedKeyboard_ = false;
     int highlighted_ = -1;
     bool armed_ = false; // the opening click's release must not choose

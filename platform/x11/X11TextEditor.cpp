@@ -13,8 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kSelectionBack = 0xffd77833; // (51, 120, 215)
-constexpr std::uint32_t kSelectionText = 0xffffffff;
 constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(530);
 constexpr Time kDoubleClickTime = 400;
 
@@ -35,10 +33,9 @@ X11TextEditor::X11TextEditor(Display* display, Window parent, Visual* visual, Co
                              int depth, const gui::PlatformRect& area, const std::string& text,
                              const gui::PlatformTextEditStyle& style, X11Clipboard& clipboard,
                              XIM inputMethod)
-    : display_(display), visual_(visual), width_(std::max(area.right - area.left, 1)),
-      height_(std::max(area.bottom - area.top, 1)),
-      text_(display, DefaultScreen(display), visual, colormap, style.fontHeight),
-      clipboard_(clipboard), style_(style),
+    : display_(display), width_(std::max(area.right - area.left, 1)),
+      height_(std::max(area.bottom - area.top, 1)), surface_(width_, height_),
+      painter_(width_, height_, style), clipboard_(clipboard),
       edit_(text, static_cast<std::size_t>(std::max(style.maxCharacters, 0))), original_(text) {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
@@ -61,9 +58,7 @@ X11TextEditor::X11TextEditor(Display* display, Window parent, Visual* visual, Co
             XSelectInput(display_, window_, attributes.event_mask | filterMask);
         XSetICFocus(inputContext_);
     }
-    buffer_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), static_cast<unsigned>(depth));
-    gc_ = XCreateGC(display_, buffer_, 0, nullptr);
+    blitter_ = std::make_unique<X11Blitter>(display_, window_, visual, depth, width_, height_);
     edit_.selectAll();
     activity();
     XMapRaised(display_, window_);
@@ -74,8 +69,7 @@ X11TextEditor::~X11TextEditor() {
     clipboard_.cancelPaste(); // its answer would reach a freed editor, or the next one
     if (inputContext_)
         XDestroyIC(inputContext_);
-    XFreeGC(display_, gc_);
-    XFreePixmap(display_, buffer_);
+    blitter_.reset();
     if (window_) {
         // Checked: the host may have taken our window, and this child, down already.
         xcb_connection_t* connection = XGetXCBConnection(display_);
@@ -111,10 +105,11 @@ void X11TextEditor::tick() {
 
 X11TextEditor::Outcome X11TextEditor::handle(XEvent& event) {
     switch (event.type) {
-    case Expose:
-        if (event.xexpose.count == 0)
-            redraw();
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        blitter_->repaint({e.x, e.y, e.x + e.width, e.y + e.height});
         break;
+    }
     case FocusOut:
         // Grabs (a menu, a window manager's key binding) move the focus only for a while.
         if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior &&
@@ -130,7 +125,7 @@ X11TextEditor::Outcome X11TextEditor::handle(XEvent& event) {
                 edit_.selectAll();
                 dragging_ = false;
             } else {
-                edit_.setCaret(static_cast<std::size_t>(offsetAt(event.xbutton.x)),
+                edit_.setCaret(painter_.offsetAt(edit_, event.xbutton.x),
                                (event.xbutton.state & ShiftMask) != 0);
                 dragging_ = true;
             }
@@ -141,7 +136,7 @@ X11TextEditor::Outcome X11TextEditor::handle(XEvent& event) {
         break;
     case MotionNotify:
         if (dragging_) {
-            edit_.setCaret(static_cast<std::size_t>(offsetAt(event.xmotion.x)), true);
+            edit_.setCaret(painter_.offsetAt(edit_, event.xmotion.x), true);
             activity();
             redraw();
         }
@@ -246,68 +241,9 @@ void X11TextEditor::paste() {
     });
 }
 
-int X11TextEditor::textX(std::size_t offset) const {
-    int origin = 1 - scroll_;
-    if (style_.centred) {
-        int room = width_ - text_.width(edit_.text());
-        if (room > 2)
-            origin = room / 2;
-    }
-    return origin + text_.width(std::string_view(edit_.text()).substr(0, offset));
-}
-
-int X11TextEditor::offsetAt(int x) const {
-    const std::string& s = edit_.text();
-    std::size_t best = 0;
-    int bestDistance = std::abs(textX(0) - x);
-    for (std::size_t pos = gui::nextCharacter(s, 0); pos <= s.size();
-         pos = gui::nextCharacter(s, pos)) {
-        int distance = std::abs(textX(pos) - x);
-        if (distance < bestDistance) {
-            best = pos;
-            bestDistance = distance;
-        }
-        if (pos == s.size())
-            break;
-    }
-    return static_cast<int>(best);
-}
-
 void X11TextEditor::redraw() {
-    // Keep the caret inside the box, scrolling by whole pixels.
-    int caretX = textX(edit_.caret());
-    if (caretX > width_ - 2)
-        scroll_ += caretX - (width_ - 2);
-    else if (caretX < 1)
-        scroll_ = std::max(0, scroll_ - (1 - caretX));
-    caretX = textX(edit_.caret());
-
-    XSetForeground(display_, gc_, nativePixel(visual_, packColour(style_.backColour)));
-    XFillRectangle(display_, buffer_, gc_, 0, 0, static_cast<unsigned>(width_),
-                   static_cast<unsigned>(height_));
-    const int baseline = (height_ + text_.ascent() - text_.descent()) / 2;
-    const std::string& s = edit_.text();
-    std::size_t a = edit_.selectionStart(), b = edit_.selectionEnd();
-    std::string_view view(s);
-    text_.draw(buffer_, packColour(style_.fontColour), textX(0), baseline, view.substr(0, a));
-    if (b > a) {
-        int x0 = textX(a), x1 = textX(b);
-        XSetForeground(display_, gc_, nativePixel(visual_, kSelectionBack));
-        XFillRectangle(display_, buffer_, gc_, x0, 0, static_cast<unsigned>(std::max(x1 - x0, 1)),
-                       static_cast<unsigned>(height_));
-        text_.draw(buffer_, kSelectionText, x0, baseline, view.substr(a, b - a));
-    }
-    text_.draw(buffer_, packColour(style_.fontColour), textX(b), baseline, view.substr(b));
-    if (caretShown_ && !edit_.hasSelection()) {
-        XSetForeground(display_, gc_, nativePixel(visual_, packColour(style_.fontColour)));
-        int top = std::max(0, baseline - text_.ascent());
-        int bottom = std::min(height_, baseline + text_.descent());
-        XFillRectangle(display_, buffer_, gc_, caretX, top, 1,
-                       static_cast<unsigned>(std::max(bottom - top, 1)));
-    }
-    XCopyArea(display_, buffer_, window_, gc_, 0, 0, static_cast<unsigned>(width_),
-              static_cast<unsigned>(height_), 0, 0);
-    XFlush(display_);
+    painter_.paint(surface_, edit_, caretShown_);
+    blitter_->present(surface_.view(), {0, 0, width_, height_});
 }
 
 } // namespace platform

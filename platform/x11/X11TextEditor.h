@@ -1,17 +1,21 @@
 // The inline single-line editor of the X11 back-end: a child window over the
-// text field that draws its text, selection and blinking caret, and takes
-// keys (through the input method when there is one), mouse and paste.
-// May call: Xlib, X11Text, X11Clipboard, LineEdit.
+// text field that shows its text, selection and blinking caret (drawn by
+// LineEditPainter), and takes keys (through the input method when there is
+// one), mouse and paste.
+// May call: Xlib, X11Blitter, X11Clipboard, LineEdit, LineEditPainter.
 #pragma once
 
+#include "gui/CSurface.h"
 #include "gui/PlatformWindow.h"
 #include "platform/x11/LineEdit.h"
+#include "platform/x11/LineEditPainter.h"
+#include "platform/x11/X11Blitter.h"
 #include "platform/x11/X11Clipboard.h"
-#include "platform/x11/X11Text.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -43,22 +47,17 @@ private:
     void paste();
     void redraw();
     void activity();
-    int offsetAt(int x) const;
-    int textX(std::size_t offset) const;
 
     Display* display_;
     Window window_ = 0;
-    Visual* visual_;
     int width_, height_;
-    Pixmap buffer_ = 0;
-    GC gc_ = nullptr;
-    X11Text text_;
+    std::unique_ptr<X11Blitter> blitter_;
+    gui::CSurface surface_;
+    LineEditPainter painter_;
     X11Clipboard& clipboard_;
     XIC inputContext_ = nullptr;
-    gui::PlatformTextEditStyle style_;
     LineEdit edit_;
     std::string original_;
-    int scroll_ = 0;
     bool dragging_ = false;
     Time lastClick_ = 0;
     bool caretShown_ = true;

@@ -1,11 +1,11 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/shared/NativeKeys.h"
+#include "platform/x11/X11PopupMenu.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrender.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +14,10 @@
 namespace platform {
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+// No key events: they pass on to the host's window, which then keeps its
+// shortcuts (the space bar for its transport) while the pointer is over ours.
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 constexpr Time kDoubleClickTime = 400;
 constexpr int kDoubleClickDistance = 4;
 
@@ -36,14 +38,9 @@ int buttonBit(unsigned button) {
     }
 }
 
-// The printable character of a key press, or 0.
-char32_t keyCharacter(XKeyEvent& key, KeySym& keysym) {
-    char buffer[16];
-    int length = XLookupString(&key, buffer, sizeof buffer - 1, &keysym, nullptr);
-    char32_t c = characterFromX11Keysym(static_cast<std::uint32_t>(keysym));
-    if (c == 0 && length == 1)
-        c = static_cast<unsigned char>(buffer[0]);
-    return c < 0x20 || c == 0x7f ? 0 : c;
+bool isInput(int type) {
+    return type == ButtonPress || type == ButtonRelease || type == MotionNotify ||
+           type == KeyPress || type == KeyRelease;
 }
 
 Bool dropError(Display*, XErrorEvent*, xError*) {
@@ -69,11 +66,6 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     if (!display)
         return nullptr;
     keepErrorsToThisConnection(display);
-    // Render must know the connection before Xft does: close hooks run newest
-    // first, and Xft's (which frees glyphs through Render) must run before
-    // Render's, or Render keeps stale data for a reused Display address.
-    int renderEvents = 0, renderErrors = 0;
-    XRenderQueryExtension(display, &renderEvents, &renderErrors);
     // Checked creation: a stale parent id answers an error here instead of
     // reaching the host's (or Xlib's fatal) error handler.
     xcb_connection_t* connection = XGetXCBConnection(display);
@@ -92,7 +84,7 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     }
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
-    std::unique_ptr<X11Window> result(new X11Window(display, window, attributes.visual,
+    std::unique_ptr<X11Window> result(new X11Window(display, parent, window, attributes.visual,
                                                     attributes.colormap, attributes.depth, width,
                                                     height, sink));
     XMapWindow(display, window);
@@ -100,16 +92,18 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     return result;
 }
 
-X11Window::X11Window(Display* display, Window window, Visual* visual, Colormap colormap, int depth,
-                     int width, int height, gui::PlatformEventSink& sink)
-    : display_(display), window_(window), visual_(visual), colormap_(colormap), depth_(depth),
-      sink_(sink),
+X11Window::X11Window(Display* display, Window parent, Window window, Visual* visual,
+                     Colormap colormap, int depth, int width, int height,
+                     gui::PlatformEventSink& sink)
+    : display_(display), parent_(parent), window_(window), visual_(visual), colormap_(colormap),
+      depth_(depth), sink_(sink),
       blitter_(std::make_unique<X11Blitter>(display, window, visual, depth, width, height)),
       clipboard_(display, window) {}
 
 X11Window::~X11Window() {
-    // Closing drops an open menu or edit without telling anyone: the kit is going away.
-    menu_.reset();
+    // Closing drops an open edit without telling anyone: the kit is going away.
+    if (editor_)
+        returnFocus();
     editor_.reset();
     blitter_.reset();
     if (inputMethod_)
@@ -146,24 +140,10 @@ void X11Window::pumpEvents() {
 void X11Window::dispatch(XEvent& event) {
     if (clipboard_.handle(event))
         return;
-    if (menu_) {
-        if (event.xany.window == menu_->window()) {
-            if (std::optional<int> chosen = menu_->handle(event))
-                closeMenu(*chosen);
-            return;
-        }
-        // Input belongs to the menu while it is open; our windows only repaint.
-        if (event.type != Expose)
-            return;
-    }
     if (editor_ && event.xany.window == editor_->window()) {
         X11TextEditor::Outcome outcome = editor_->handle(event);
-        if (outcome != X11TextEditor::Outcome::Editing) {
-            bool focusStays = event.type == KeyPress;
+        if (outcome != X11TextEditor::Outcome::Editing)
             finishTextEdit(outcome == X11TextEditor::Outcome::Commit);
-            if (focusStays)
-                takeFocus();
-        }
         return;
     }
     if (event.xany.window == window_)
@@ -197,10 +177,6 @@ void X11Window::handleOwnEvent(XEvent& event) {
         sink_.onMouseMoved(m.x, m.y, heldButtons_ | mouseModifierBits(modifierState(m.state)));
         break;
     }
-    case KeyPress:
-    case KeyRelease:
-        handleKey(event.xkey, event.type == KeyPress);
-        break;
     default:
         break;
     }
@@ -224,7 +200,6 @@ void X11Window::handleButton(const XButtonEvent& button, bool pressed) {
     }
     if (editor_)
         finishTextEdit(true); // a click beside the field commits like Enter
-    takeFocus(button.time);
     int flags = 0;
     if (button.button == lastPressButton_ && button.time - lastPress_ < kDoubleClickTime &&
         std::abs(button.x - lastPressX_) <= kDoubleClickDistance &&
@@ -239,30 +214,6 @@ void X11Window::handleButton(const XButtonEvent& button, bool pressed) {
     lastPressY_ = button.y;
     heldButtons_ |= bit;
     sink_.onMouseDown(button.x, button.y, bit | modifiers | flags);
-}
-
-void X11Window::handleKey(XKeyEvent& key, bool pressed) {
-    KeySym keysym = NoSymbol;
-    char32_t character = keyCharacter(key, keysym);
-    int vkey = vkeyFromX11Keysym(static_cast<std::uint32_t>(keysym));
-    if (vkey == 0 && character == 0)
-        return;
-    gui::PlatformKey platformKey = makePlatformKey(vkey, character, modifierState(key.state));
-    if (pressed)
-        sink_.onKeyDown(platformKey);
-    else
-        sink_.onKeyUp(platformKey);
-}
-
-void X11Window::takeFocus(Time time) {
-    if (destroyed_)
-        return;
-    xcb_connection_t* connection = XGetXCBConnection(display_);
-    XFlush(display_);
-    std::free(xcb_request_check(connection,
-                                xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
-                                                            static_cast<xcb_window_t>(window_),
-                                                            static_cast<xcb_timestamp_t>(time))));
 }
 
 void X11Window::setMouseCapture(bool captured) {
@@ -292,32 +243,39 @@ int X11Window::currentModifiers() const {
 
 void X11Window::popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x, int y,
                           std::function<void(int)> done) {
-    if (menu_)
-        closeMenu(-1);
-    if (destroyed_) {
-        if (done)
-            done(-1);
-        return;
+    int chosen = -1;
+    if (!destroyed_) {
+        Window child = 0;
+        int rootX = x, rootY = y;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                              &child);
+        // The menu's grab takes over the pointer: the opening press sends us no release.
+        heldButtons_ = 0;
+        captured_ = false;
+        chosen = runMenu(items, rootX, rootY);
     }
-    Window child = 0;
-    int rootX = x, rootY = y;
-    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                          &child);
-    // The menu's grab takes over the pointer: the opening press sends us no release.
-    heldButtons_ = 0;
-    captured_ = false;
-    menu_ = std::make_unique<X11PopupMenu>(display_, items, rootX, rootY);
-    menuDone_ = std::move(done);
-    if (!menu_->opened())
-        closeMenu(-1);
-}
-
-void X11Window::closeMenu(int chosen) {
-    auto done = std::move(menuDone_);
-    menuDone_ = nullptr;
-    menu_.reset(); // before `done`, which may open the next menu
     if (done)
         done(chosen);
+}
+
+int X11Window::runMenu(const std::vector<gui::PlatformMenuItem>& items, int rootX, int rootY) {
+    // Modal, as the kit expects of a menu: the grabs go the moment the menu
+    // closes, not at the host's next idle, and before the choice is acted on.
+    X11PopupMenu menu(display_, items, rootX, rootY);
+    if (!menu.opened())
+        return -1;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (XFilterEvent(&event, None))
+            continue;
+        if (event.xany.window == menu.window()) {
+            if (std::optional<int> chosen = menu.handle(event))
+                return *chosen;
+        } else if (!isInput(event.type)) {
+            dispatch(event); // repaints, the clipboard, the host taking its window down
+        }
+    }
 }
 
 void X11Window::beginTextEdit(const gui::PlatformRect& area, const std::string& text,
@@ -332,6 +290,7 @@ void X11Window::beginTextEdit(const gui::PlatformRect& area, const std::string& 
     }
     if (!inputMethod_)
         inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    XGetInputFocus(display_, &focusBeforeEdit_, &revertBeforeEdit_);
     editor_ = std::make_unique<X11TextEditor>(display_, window_, visual_, colormap_, depth_, area,
                                               text, style, clipboard_, inputMethod_);
     editDone_ = std::move(done);
@@ -345,11 +304,37 @@ void X11Window::endTextEdit() {
 
 void X11Window::finishTextEdit(bool commit) {
     std::string text = commit ? editor_->text() : editor_->originalText();
+    returnFocus();
     auto done = std::move(editDone_);
     editDone_ = nullptr;
     editor_.reset(); // before `done`, which may begin the next edit
     if (done)
         done(text);
+}
+
+void X11Window::returnFocus() {
+    if (destroyed_)
+        return;
+    // Only while the keyboard is still ours: a focus the user moved elsewhere stays there.
+    Window focus = None;
+    int revertTo = RevertToParent;
+    XGetInputFocus(display_, &focus, &revertTo);
+    if (focus != editor_->window() && focus != window_)
+        return;
+    if (!setFocus(focusBeforeEdit_, revertBeforeEdit_))
+        setFocus(parent_, RevertToParent); // where it was has gone meanwhile
+}
+
+bool X11Window::setFocus(Window target, int revertTo) {
+    // Checked: the window may be gone, or not viewable.
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    XFlush(display_);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection,
+        xcb_set_input_focus_checked(connection, static_cast<std::uint8_t>(revertTo),
+                                    static_cast<xcb_window_t>(target), XCB_CURRENT_TIME));
+    std::free(error);
+    return error == nullptr;
 }
 
 void* X11Window::nativeHandle() const {

@@ -1,7 +1,9 @@
 // The X11 back-end's window: a child of the host's window on a display
-// connection of our own, whose events are handled only when the host calls
-// idle (pumpEvents). Owns the blitter, the clipboard, the input method, the
-// inline editor while one is open, and runs the pop-up menu.
+// connection of our own, whose events are handled when the host calls idle
+// (pumpEvents) and while a pop-up menu runs, which is modal. Owns the blitter,
+// the clipboard, the input method and the inline editor while one is open.
+// Keys are left to the host's window: ours selects none and takes the keyboard
+// focus only for an inline edit, giving it back to where it was afterwards.
 // May call: Xlib, xcb (checked requests), the other files of platform/x11,
 // platform/shared.
 #pragma once
@@ -9,7 +11,6 @@
 #include "gui/PlatformWindow.h"
 #include "platform/x11/X11Blitter.h"
 #include "platform/x11/X11Clipboard.h"
-#include "platform/x11/X11PopupMenu.h"
 #include "platform/x11/X11TextEditor.h"
 
 #include <X11/Xlib.h>
@@ -42,19 +43,20 @@ public:
     bool usesSharedMemory() const { return blitter_ && blitter_->usesSharedMemory(); }
 
 private:
-    X11Window(Display* display, Window window, Visual* visual, Colormap colormap, int depth,
-              int width, int height, gui::PlatformEventSink& sink);
+    X11Window(Display* display, Window parent, Window window, Visual* visual, Colormap colormap,
+              int depth, int width, int height, gui::PlatformEventSink& sink);
 
     void dispatch(XEvent& event);
     void handleOwnEvent(XEvent& event);
     void handleButton(const XButtonEvent& button, bool pressed);
-    void handleKey(XKeyEvent& key, bool pressed);
+    // Runs the menu until it closes; answers the chosen index or -1.
+    int runMenu(const std::vector<gui::PlatformMenuItem>& items, int rootX, int rootY);
     void finishTextEdit(bool commit);
-    void closeMenu(int chosen);
-    // With the time of the event that asks for it, as window managers expect.
-    void takeFocus(Time time = CurrentTime);
+    void returnFocus();
+    bool setFocus(Window target, int revertTo);
 
     Display* display_;
+    Window parent_;
     Window window_;
     Visual* visual_;
     Colormap colormap_;
@@ -65,8 +67,8 @@ private:
     XIM inputMethod_ = nullptr;
     std::unique_ptr<X11TextEditor> editor_;
     std::function<void(const std::string&)> editDone_;
-    std::unique_ptr<X11PopupMenu> menu_;
-    std::function<void(int)> menuDone_;
+    Window focusBeforeEdit_ = None;
+    int revertBeforeEdit_ = RevertToParent;
     int heldButtons_ = 0;
     bool captured_ = false;
     bool destroyed_ = false; // the host took its window (and so ours) down first

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the export and import tables of the built module and prints them:
 #   Quillora.so  — only VSTPluginMain and main exported; every undefined symbol
-#                  resolved by a system library.
+#                  resolved by a system library; no font or rendering library
+#                  needed (the kit draws all text itself).
 #   Quillora.dll — x86-64 PE; only VSTPluginMain and main exported; only
 #                  Windows system DLLs imported (runtimes linked statically).
 set -euo pipefail
@@ -30,6 +31,10 @@ case "$module" in
         echo "  $lib => ${where:-not found}"
         if ! [[ $where =~ ^/(usr/)?lib(64|32|x32)?/ ]]; then
             echo "FAIL: $lib is not a system library"
+            fail=1
+        fi
+        if [[ $lib =~ ^lib(Xft|Xrender|fontconfig|freetype)\. ]]; then
+            echo "FAIL: $lib: the kit draws its text itself"
             fail=1
         fi
     done < <(readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')

@@ -1,11 +1,16 @@
 // A stand-in host for the X11 back-end tests: its own display connection, a
-// top-level window as the editor's parent, XTest input, and read-back.
+// top-level window as the editor's parent that records the keys it receives,
+// XTest input, and read-back. X11Input alone, on a connection of its own,
+// plays input from another thread while a modal menu runs.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/keysym.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,38 +20,22 @@
 
 namespace test {
 
-class X11Host {
+// XTest input and read-back on a display connection of its own.
+class X11Input {
 public:
-    X11Host(int width, int height) {
+    X11Input() {
         display_ = XOpenDisplay(nullptr);
         if (!display_)
             throw std::runtime_error("no X display");
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
             throw std::runtime_error("no XTest");
-        XSetWindowAttributes a{};
-        a.background_pixel = 0x404040;
-        a.event_mask = StructureNotifyMask | ExposureMask;
-        a.override_redirect = True; // no window manager: place it exactly
-        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 40, 30,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel | CWEventMask | CWOverrideRedirect, &a);
-        XMapRaised(display_, window_);
-        XSync(display_, False);
-        XEvent e;
-        while (!XCheckTypedWindowEvent(display_, window_, MapNotify, &e))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ~X11Host() {
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-    X11Host(const X11Host&) = delete;
-    X11Host& operator=(const X11Host&) = delete;
+    ~X11Input() { XCloseDisplay(display_); }
+    X11Input(const X11Input&) = delete;
+    X11Input& operator=(const X11Input&) = delete;
 
     Display* display() const { return display_; }
-    void* parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_)); }
 
     // Root position of a point in `window`.
     void toRoot(Window window, int x, int y, int& rootX, int& rootY) const {
@@ -101,8 +90,66 @@ public:
         return out;
     }
 
-private:
+    // The topmost child of the root window (an open menu), or 0.
+    Window topmost() const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+        Window top = count ? children[count - 1] : 0;
+        if (children)
+            XFree(children);
+        return top;
+    }
+
+protected:
     Display* display_ = nullptr;
+};
+
+class X11Host : public X11Input {
+public:
+    X11Host(int width, int height) {
+        XSetWindowAttributes a{};
+        a.background_pixel = 0x404040;
+        a.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask;
+        a.override_redirect = True; // no window manager: place it exactly
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 40, 30,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                CopyFromParent, InputOutput, CopyFromParent,
+                                CWBackPixel | CWEventMask | CWOverrideRedirect, &a);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+        XEvent e;
+        while (!XCheckTypedWindowEvent(display_, window_, MapNotify, &e))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~X11Host() { XDestroyWindow(display_, window_); }
+    X11Host(const X11Host&) = delete;
+    X11Host& operator=(const X11Host&) = delete;
+
+    void* parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_)); }
+    Window window() const { return window_; }
+
+    void focus() {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+    Window focused() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus;
+    }
+    // The key presses that reached the host's window since the last call, as keysyms.
+    std::vector<KeySym> keysReceived() {
+        XSync(display_, False);
+        std::vector<KeySym> keys;
+        XEvent e;
+        while (XCheckTypedWindowEvent(display_, window_, KeyPress, &e))
+            keys.push_back(XLookupKeysym(&e.xkey, 0));
+        return keys;
+    }
+
+private:
     Window window_ = 0;
 };
 
@@ -118,6 +165,29 @@ inline bool pumpUntil(const std::function<void()>& pump, const std::function<boo
     }
     pump();
     return done();
+}
+
+// Runs `modal` (which opens a menu and returns once it has closed) while
+// `play` gives input on a connection of its own from another thread. A menu
+// that `play` leaves open is closed with Escape after a few seconds, so a
+// failing test fails instead of hanging.
+inline void whilePlaying(const std::function<void(X11Input&)>& play,
+                         const std::function<void()>& modal) {
+    std::atomic<bool> returned{false};
+    std::thread player([&] {
+        X11Input input;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        play(input);
+        for (int i = 0; i < 60 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!returned) {
+            input.tap(XK_Escape);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    modal();
+    returned = true;
+    player.join();
 }
 
 } // namespace test

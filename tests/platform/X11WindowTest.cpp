@@ -9,8 +9,9 @@
 #include "platform/ProgramMenu.h"
 #include "platform/TestFrame.h"
 #include "platform/X11Host.h"
+#include "platform/x11/LineEditPainter.h"
+#include "platform/x11/MenuPainter.h"
 #include "platform/x11/X11Blitter.h"
-#include "vst/VstAbi.h"
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -20,6 +21,9 @@
 #include <string>
 
 namespace {
+
+// Menus are modal: their input comes from another thread, on its own connection.
+const bool kThreadsReady = XInitThreads() != 0;
 
 using test::kHeight;
 using test::kWidth;
@@ -34,12 +38,25 @@ void screenshot(const char* name) {
     }
 }
 
+// The children of `window`, bottom first.
+std::vector<Window> childrenOf(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, window, &root, &parent, &children, &count);
+    std::vector<Window> out(children, children + count);
+    if (children)
+        XFree(children);
+    return out;
+}
+
 class X11WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(kThreadsReady);
         host.emplace(kWidth + 40, kHeight + 200);
+        host->focus();
         window = gui::createPlatformWindow(host->parent(), kWidth, kHeight, sink);
         ASSERT_TRUE(window);
         sink.window = window.get();
@@ -181,26 +198,54 @@ TEST_F(X11WindowTest, TurnsWheelNotchesIntoDistances) {
                              [](const MouseEvent& e) { return e.kind == 'd' || e.kind == 'u'; }));
 }
 
-TEST_F(X11WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
+TEST_F(X11WindowTest, LeavesKeysToTheHostWindowAndTakesNoFocusOnClick) {
     click(10, 10);
+    EXPECT_EQ(host->focused(), host->window());
+    host->moveTo(handle, 100, 100); // keys go to the window under the pointer if it wants them
+    host->tap(XK_space);
     host->tap(XK_a);
-    host->tap(XK_Left);
-    host->key(XK_Control_L, true);
-    host->tap(XK_Up);
-    host->key(XK_Control_L, false);
     settle();
-    std::vector<gui::PlatformKey> keys;
-    for (const gui::PlatformKey& k : sink.keysDown)
-        if (k.virtualKey != vst::VKEY_CONTROL)
-            keys.push_back(k);
-    ASSERT_EQ(keys.size(), 3u);
-    EXPECT_EQ(keys[0].character, 'a');
-    EXPECT_EQ(keys[0].virtualKey, 0);
-    EXPECT_EQ(keys[1].virtualKey, vst::VKEY_LEFT);
-    EXPECT_EQ(keys[1].character, 0);
-    EXPECT_EQ(keys[2].virtualKey, vst::VKEY_UP);
-    EXPECT_EQ(keys[2].modifiers, vst::MODIFIER_COMMAND);
-    EXPECT_GE(sink.keysUp.size(), 3u);
+    EXPECT_EQ(host->keysReceived(), (std::vector<KeySym>{XK_space, XK_a}));
+    EXPECT_TRUE(sink.keysDown.empty());
+    EXPECT_TRUE(sink.keysUp.empty());
+}
+
+TEST_F(X11WindowTest, SeveralWindowsOpenAtOnceAndOpenedAndClosedManyTimes) {
+    PaintingSink secondSink;
+    std::unique_ptr<gui::PlatformWindow> second =
+        gui::createPlatformWindow(host->parent(), 300, 100, secondSink);
+    ASSERT_TRUE(second);
+    secondSink.window = second.get();
+    // Each edits in turn and gives the focus back to the host.
+    std::vector<std::string> results;
+    for (gui::PlatformWindow* w : {window.get(), second.get(), window.get()}) {
+        w->beginTextEdit({10, 10, 120, 26}, "Tines", {},
+                         [&](const std::string& t) { results.push_back(t); });
+        w->pumpEvents();
+        EXPECT_NE(host->focused(), host->window());
+        w->endTextEdit();
+        EXPECT_EQ(host->focused(), host->window());
+    }
+    EXPECT_EQ(results.size(), 3u);
+    second.reset();
+    // Windows come and go, each with an edit left open, while the first stays.
+    int cycles = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+         std::chrono::steady_clock::now() < end; ++cycles) {
+        PaintingSink s;
+        auto w = gui::createPlatformWindow(host->parent(), 200, 80, s);
+        ASSERT_TRUE(w);
+        s.window = w.get();
+        w->pumpEvents();
+        s.paint(20, 20, 5, 0xff0000ffu);
+        w->beginTextEdit({5, 5, 100, 21}, "x", {}, [](const std::string&) {});
+    }
+    EXPECT_GT(cycles, 5);
+    EXPECT_EQ(host->focused(), host->window());
+    click(100, 100);
+    EXPECT_TRUE(std::any_of(sink.mouse.begin(), sink.mouse.end(),
+                            [](const MouseEvent& e) { return e.kind == 'd' && e.x == 100; }));
+    EXPECT_TRUE(shownAsPresented());
 }
 
 // ---- the kit's frame in an X11 window against its offscreen render
@@ -210,7 +255,9 @@ public: // the shared gesture script drives it
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(kThreadsReady);
         host.emplace(kWidth + 40, kHeight + 200);
+        host->focus();
         shown.emplace(host->parent());
         ASSERT_TRUE(shown->frame->getPlatformWindow());
         handle = static_cast<Window>(
@@ -273,18 +320,36 @@ TEST_F(X11FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
 }
 
 TEST_F(X11FrameTest, OpensTheKitsMenuAndTextFieldNatively) {
-    // The menu button: the X11 menu opens at its lower-left corner; keys choose.
+    // The menu button: the X11 menu opens at its lower-left corner, modally;
+    // while it is open the button shows its pressed picture; keys choose.
     const gui::CRect m = shown->menu->getViewSize();
-    click(m.left + 3, m.top + 3);
-    EXPECT_TRUE(shown->menu->isOpen());
-    screenshot("x11-frame-menu");
-    for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Return})
-        host->tap(k);
-    settle();
+    std::vector<std::uint32_t> duringMenu;
+    test::whilePlaying(
+        [&](test::X11Input& input) {
+            duringMenu = input.readBack(handle, kWidth, kHeight);
+            screenshot("x11-frame-menu");
+            for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Return})
+                input.tap(k);
+        },
+        [&] { click(m.left + 3, m.top + 3); });
     EXPECT_FALSE(shown->menu->isOpen());
     ASSERT_EQ(shown->listener.changes.size(), 1u);
     EXPECT_EQ(shown->listener.changes[0].tag, 105);
     EXPECT_EQ(shown->listener.changes[0].value, 2.0f); // "Load Bank..."
+    offscreen.frame->setFocusView(offscreen.menu);
+    offscreen.menu->setDirty();
+    offscreen.frame->idle();
+    // Compared above the menu, which covers the rest of the window's read-back.
+    int differing = 0;
+    ASSERT_EQ(duringMenu.size(), offscreen.pixels().size());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(m.bottom) * kWidth; ++i)
+        differing += duringMenu[i] != (offscreen.pixels()[i] | 0xff000000u);
+    EXPECT_EQ(differing, 0);
+    offscreen.frame->setFocusView(nullptr);
+    offscreen.menu->setDirty();
+    offscreen.menu->setValue(2.0f);
+    EXPECT_EQ(differingPixels(), 0);
+
     // The name field: the inline editor opens over it with all selected.
     const gui::CRect f = test::TestFrame::kField;
     click(f.left + 5, f.top + 5);
@@ -299,92 +364,160 @@ TEST_F(X11FrameTest, OpensTheKitsMenuAndTextFieldNatively) {
     EXPECT_EQ(shown->field->getText(), "mk");
     ASSERT_EQ(shown->listener.changes.size(), 2u);
     EXPECT_EQ(shown->listener.changes[1].tag, 102);
+    EXPECT_EQ(host->focused(), host->window());
+    offscreen.field->setText("mk");
+    EXPECT_EQ(differingPixels(), 0);
+}
+
+TEST_F(X11FrameTest, TheSpaceBarReachesTheHostWhileTheFrameIsOpen) {
+    const gui::CRect k = test::TestFrame::kKnob;
+    click(k.left + 30, k.top + 30); // a control clicked: the host keeps the keyboard
+    host->moveTo(handle, k.left + 30, k.top + 30);
+    host->tap(XK_space);
+    settle();
+    EXPECT_EQ(host->keysReceived(), std::vector<KeySym>{XK_space});
+    // And after a name edit, wherever the pointer is.
+    const gui::CRect f = test::TestFrame::kField;
+    click(f.left + 5, f.top + 5);
+    ASSERT_TRUE(shown->field->isEditing());
+    host->tap(XK_space); // typed into the name
+    host->tap(XK_Return);
+    settle();
+    EXPECT_EQ(shown->field->getText(), " ");
+    host->tap(XK_space);
+    settle();
+    EXPECT_EQ(host->keysReceived(), std::vector<KeySym>{XK_space});
 }
 
 // ---- pop-up menu
 
 class X11MenuTest : public X11WindowTest {
 protected:
-    // Opens the menu at the frame's point (x, y); answers its window.
-    Window open(int x, int y) {
-        window->popupMenu(programMenu(), x, y, [this](int index) { chosen.push_back(index); });
-        settle();
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(host->display(), DefaultRootWindow(host->display()), &root, &parent, &children,
-                   &count);
-        Window menu = count ? children[count - 1] : 0; // the topmost
-        if (children)
-            XFree(children);
-        return menu;
+    // Runs the menu at the frame's point (x, y) while `play` gives input; the
+    // menu's window is the topmost child of the root once it is open.
+    void run(int x, int y, const std::function<void(test::X11Input&, Window menu)>& play,
+             std::vector<gui::PlatformMenuItem> items = programMenu()) {
+        test::whilePlaying([&](test::X11Input& input) { play(input, input.topmost()); },
+                           [&] {
+                               window->popupMenu(items, x, y, [this](int index) {
+                                   chosen.push_back(index);
+                                   afterClose();
+                               });
+                           });
     }
+    // What the kit would do with the choice; runs before popupMenu returns.
+    std::function<void()> afterClose = [] {};
     std::vector<int> chosen;
 };
 
+// The menu's window read back against the same menu drawn offscreen.
+int differingFromPainted(test::X11Input& input, Window menu, int highlighted) {
+    const std::vector<gui::PlatformMenuItem> items = programMenu();
+    platform::MenuMetrics metrics;
+    platform::MenuLayout layout(items, metrics, platform::menuTextWidth);
+    gui::CSurface expected(layout.width(), layout.height());
+    platform::MenuPainter(items, layout, metrics).paintAll(expected, highlighted);
+    std::vector<std::uint32_t> seen = input.readBack(menu, layout.width(), layout.height());
+    if (seen.size() != expected.pixels().size())
+        return layout.width() * layout.height();
+    int differing = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        differing += seen[i] != expected.pixels()[i];
+    return differing;
+}
+
 TEST_F(X11MenuTest, ChoosesTheClickedItemAndMayExtendBeyondTheEditor) {
-    Window menu = open(700, 300);
-    XWindowAttributes a;
-    XGetWindowAttributes(host->display(), menu, &a);
-    EXPECT_TRUE(a.override_redirect);
+    XWindowAttributes a{};
     int editorBottom = 0, editorX = 0;
     host->toRoot(handle, 0, kHeight, editorX, editorBottom);
+    run(700, 300, [&](test::X11Input& input, Window menu) {
+        XGetWindowAttributes(input.display(), menu, &a);
+        screenshot("x11-menu");
+        // Item 6 ("Program 2") sits in the first column below the separator.
+        int y = 1 + 4 * 18 + 7 + 1 * 18 + 9;
+        input.moveTo(menu, 40, y);
+        input.button(1, true);
+        input.button(1, false);
+    });
+    EXPECT_TRUE(a.override_redirect);
     EXPECT_GT(a.y + a.height, editorBottom); // four columns of 26 reach below the editor
-    screenshot("x11-menu");
-    // Item 6 ("Program 2") sits in the first column below the separator.
-    int y = 1 + 4 * 18 + 7 + 1 * 18 + 9;
-    host->moveTo(menu, 40, y);
-    host->button(1, true);
-    host->button(1, false);
-    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
     EXPECT_EQ(chosen, std::vector<int>{6});
 }
 
 TEST_F(X11MenuTest, ClosesWithoutAChoiceOnEscapeOrAClickBeside) {
-    open(100, 50);
-    host->tap(XK_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return chosen.size() == 1; }));
-    open(100, 50);
-    host->moveTo(handle, 5, 5); // left of the menu
-    host->button(1, true);
-    host->button(1, false);
-    ASSERT_TRUE(pumpUntil([&] { return chosen.size() == 2; }));
+    run(100, 50, [](test::X11Input& input, Window) { input.tap(XK_Escape); });
+    run(100, 50, [&](test::X11Input& input, Window) {
+        input.moveTo(handle, 5, 5); // left of the menu
+        input.button(1, true);
+        input.button(1, false);
+    });
     EXPECT_EQ(chosen, (std::vector<int>{-1, -1}));
+    settle();
     // The click that closed the menu is not a click in the frame.
     EXPECT_TRUE(std::none_of(sink.mouse.begin(), sink.mouse.end(),
                              [](const MouseEvent& e) { return e.kind == 'd'; }));
 }
 
-TEST_F(X11MenuTest, ChoosesWithTheKeyboardAcrossColumns) {
-    Window menu = open(100, 50);
-    XWindowAttributes a;
-    XGetWindowAttributes(host->display(), menu, &a);
+TEST_F(X11MenuTest, ChoosesWithTheKeyboardAcrossColumnsAndLooksAsDrawnOffscreen) {
+    XWindowAttributes a{};
+    int atRest = -1, highlighted = -1;
+    run(100, 50, [&](test::X11Input& input, Window menu) {
+        XGetWindowAttributes(input.display(), menu, &a);
+        atRest = differingFromPainted(input, menu, -1);
+        input.tap(XK_Down);  // Load Preset... (0)
+        input.tap(XK_Right); // Program 22 (26)
+        input.tap(XK_Down);  // 27
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        highlighted = differingFromPainted(input, menu, 27);
+        input.tap(XK_Return);
+    });
     int x = 0, y = 0;
     host->toRoot(handle, 100, 50, x, y);
     EXPECT_EQ(a.x, x); // its top-left corner where the kit asked
     EXPECT_EQ(a.y, y);
-    host->tap(XK_Down);  // Load Preset... (0)
-    host->tap(XK_Right); // Program 22 (26)
-    host->tap(XK_Down);  // 27
-    host->tap(XK_Return);
-    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
     EXPECT_EQ(chosen, std::vector<int>{27});
+    EXPECT_EQ(atRest, 0);
+    EXPECT_EQ(highlighted, 0); // the two items redrawn alone match a whole new drawing
 }
 
 TEST_F(X11MenuTest, ReleasingTheOpeningClickDoesNotChoose) {
     host->moveTo(handle, 100, 50);
     host->button(3, true); // the press that opened the menu, as the kit would see it
-    open(100, 50);
-    host->button(3, false);
-    settle();
-    EXPECT_TRUE(chosen.empty());
-    host->tap(XK_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return !chosen.empty(); }));
+    run(100, 50, [](test::X11Input& input, Window) {
+        input.button(3, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        input.tap(XK_Escape);
+    });
+    EXPECT_EQ(chosen, std::vector<int>{-1});
 }
 
-TEST_F(X11MenuTest, ClosingTheWindowDropsAnOpenMenuSilently) {
-    open(100, 50);
-    window.reset();
-    EXPECT_TRUE(chosen.empty());
+TEST_F(X11MenuTest, LetsItsGrabsGoTheMomentItCloses) {
+    // Another client may grab as soon as the menu has closed, without an idle
+    // call from the host, and before the kit acts on the choice (which may
+    // open a file dialog).
+    bool grabbedInChoice = false;
+    afterClose = [&] {
+        Display* d = host->display();
+        grabbedInChoice = XGrabPointer(d, host->window(), False, ButtonPressMask, GrabModeAsync,
+                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess &&
+                          XGrabKeyboard(d, host->window(), False, GrabModeAsync, GrabModeAsync,
+                                        CurrentTime) == GrabSuccess;
+        XUngrabPointer(d, CurrentTime);
+        XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+    };
+    bool heldWhileOpen = false;
+    run(100, 50, [&](test::X11Input& input, Window) {
+        Display* d = input.display();
+        Window root = DefaultRootWindow(d);
+        heldWhileOpen = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                     None, None, CurrentTime) == AlreadyGrabbed;
+        input.tap(XK_Down);
+        input.tap(XK_Return);
+    });
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_TRUE(grabbedInChoice);
 }
 
 // ---- inline editor
@@ -392,9 +525,6 @@ TEST_F(X11MenuTest, ClosingTheWindowDropsAnOpenMenuSilently) {
 class X11EditTest : public X11WindowTest {
 protected:
     void begin(const std::string& text, int maxCharacters = 255) {
-        gui::PlatformTextEditStyle style;
-        style.fontColour = {0, 0, 0, 255};
-        style.backColour = {135, 173, 52, 255};
         style.maxCharacters = maxCharacters;
         window->beginTextEdit(field, text, style,
                               [this](const std::string& t) { results.push_back(t); });
@@ -406,6 +536,7 @@ protected:
         settle();
     }
     gui::PlatformRect field{428, 128, 548, 144};
+    gui::PlatformTextEditStyle style{{0, 0, 0, 255}, {135, 173, 52, 255}};
     std::vector<std::string> results;
 };
 
@@ -416,11 +547,52 @@ TEST_F(X11EditTest, ReplacesTheSelectedTextAndCommitsOnEnter) {
     host->tap(XK_Return);
     ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<std::string>{"mk"});
-    // The frame has the keyboard again.
+    // The host has the keyboard again.
     host->tap(XK_b);
     settle();
-    ASSERT_FALSE(sink.keysDown.empty());
-    EXPECT_EQ(sink.keysDown.back().character, 'b');
+    EXPECT_EQ(host->keysReceived(), std::vector<KeySym>{XK_b});
+}
+
+TEST_F(X11EditTest, HoldsTheFocusOnlyWhileEditingAndGivesItBackHoweverTheEditEnds) {
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"Enter", [&] { host->tap(XK_Return); }},    {"Escape", [&] { host->tap(XK_Escape); }},
+        {"Tab", [&] { host->tap(XK_Tab); }},         {"a click beside", [&] { click(20, 20); }},
+        {"the kit", [&] { window->endTextEdit(); }},
+    };
+    for (const Ending& e : endings) {
+        begin("Soft");
+        EXPECT_NE(host->focused(), host->window()) << e.name;
+        EXPECT_TRUE(host->keysReceived().empty()) << e.name;
+        e.end();
+        settle();
+        EXPECT_EQ(host->focused(), host->window()) << e.name;
+    }
+    EXPECT_EQ(results.size(), std::size(endings));
+    // Where the focus was has gone meanwhile: it goes to the host's window.
+    Display* d = host->display();
+    Window elsewhere = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
+    XMapWindow(d, elsewhere);
+    XSync(d, False);
+    XSetInputFocus(d, elsewhere, RevertToParent, CurrentTime);
+    XSync(d, False);
+    begin("Soft");
+    XDestroyWindow(d, elsewhere);
+    XSync(d, False);
+    host->tap(XK_Return);
+    settle();
+    EXPECT_EQ(host->focused(), host->window());
+    // The user moving the focus elsewhere ends the edit, and the focus stays there.
+    begin("Soft");
+    type("x");
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(pumpUntil([&] { return results.size() == std::size(endings) + 2; }));
+    EXPECT_EQ(results.back(), "x");
+    EXPECT_EQ(host->focused(), static_cast<Window>(PointerRoot));
 }
 
 TEST_F(X11EditTest, EditsWithCaretKeysAndTypesBeyondAscii) {
@@ -432,6 +604,20 @@ TEST_F(X11EditTest, EditsWithCaretKeysAndTypesBeyondAscii) {
     host->tap(XK_udiaeresis);
     settle();
     screenshot("x11-edit-typing");
+    // The box read back shows what the painter draws, with the caret on or off.
+    const std::vector<Window> boxes = childrenOf(host->display(), handle);
+    ASSERT_EQ(boxes.size(), 1u);
+    const int w = field.right - field.left, h = field.bottom - field.top;
+    std::vector<std::uint32_t> seen = host->readBack(boxes[0], w, h);
+    platform::LineEdit edit("\xc3\xbcRhode");
+    edit.setCaret(2, false); // after the ü
+    bool matches = false;
+    for (bool caret : {true, false}) {
+        gui::CSurface expected(w, h);
+        platform::LineEditPainter(w, h, style).paint(expected, edit, caret);
+        matches = matches || seen == expected.pixels();
+    }
+    EXPECT_TRUE(matches);
     window->endTextEdit(); // commits at once, like Enter
     EXPECT_EQ(results, std::vector<std::string>{"\xc3\xbcRhode"});
 }
