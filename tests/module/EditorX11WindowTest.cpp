@@ -67,15 +67,24 @@ public:
         }
         settle();
     }
+    // The menu is modal: it runs inside the idle call that reads the press, so
+    // the rest of the gesture comes from another thread.
     void pickFromMenu(int x, int y, int downs, const char* shot) {
-        press(x, y, 1);
-        release(x, y, 1);
-        settle(100);
-        if (shot)
-            screenshot(shot);
-        for (int i = 0; i < downs; ++i)
-            host.tap(XK_Down);
-        host.tap(XK_Return);
+        moveTo(x, y);
+        ::test::whilePlaying(
+            [&](::test::X11Input& input) {
+                input.button(1, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                if (shot)
+                    screenshot(shot);
+                for (int i = 0; i < downs; ++i)
+                    input.tap(XK_Down);
+                input.tap(XK_Return);
+            },
+            [&] {
+                host.button(1, true);
+                settle();
+            });
         settle();
     }
     void type(const std::string& text) {
