@@ -7,6 +7,7 @@
 #include "platform/Win32Host.h"
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -159,7 +160,10 @@ public:
               found_ = true;
               std::this_thread::sleep_for(std::chrono::milliseconds(500));
               SetForegroundWindow(dialog);
-              Win32Host::screenshot(title[0] == L'S' ? "win32-save-dialog" : "win32-load-dialog");
+              std::string shot = "win32-dialog";
+              for (const wchar_t* c = title; *c; ++c)
+                  shot += *c == L' ' ? '-' : static_cast<char>(std::tolower(*c));
+              Win32Host::screenshot(shot.c_str());
               Win32Host::type(path);
               Win32Host::key(VK_RETURN, true);
               Win32Host::key(VK_RETURN, false);
