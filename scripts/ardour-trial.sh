@@ -119,6 +119,8 @@ shot ardour-2-mixer
 # own business: its place in this layout (1600x1000, no window manager).
 xdotool mousemove 322 187 click --repeat 2 --delay 80 1
 editor=$(wait_window "Quillora \\(by Harrowmere\\)" 20) || { shot ardour-no-editor; echo "no plug-in window" >&2; exit 1; }
+# Below Ardour's clocks, so that the transport can be watched beside it.
+xdotool windowmove "$editor" 300 420
 sleep 2
 read -r ex ey ew eh < <(geometry "$editor")
 echo "  plug-in window at $ex,$ey size ${ew}x$eh"
@@ -143,4 +145,21 @@ for _ in 1 2 3 4 5 6 7; do xdotool key Down; done
 xdotool key Return
 sleep 1
 shot ardour-7-program
+
+echo "the space bar over the editor: Ardour's transport should roll"
+xdotool mousemove $((ox + 600)) $((oy + 300)) click 1
+xdotool key space
+sleep 2
+shot ardour-8-space-rolls
+xdotool key space
+
+echo "closing the plug-in window and opening it again"
+# A double click on the strip's processor shows and hides Ardour's window, which
+# opens and closes our editor (effEditOpen, effEditClose).
+xdotool mousemove 322 187 click --repeat 2 --delay 80 1
+sleep 2
+shot ardour-9-closed
+xdotool mousemove 322 187 click --repeat 2 --delay 80 1
+sleep 3
+shot ardour-10-reopened
 echo "done: screenshots in $shots"
