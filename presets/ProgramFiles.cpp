@@ -42,39 +42,47 @@ std::string_view readErrorMessage(FileKind kind, FileReadResult result) {
     return kOpenFailedMessage;
 }
 
-FileReadResult readPreset(std::istream& in, Program& program) {
+FileReadResult readPreset(std::istream& in, Program& program, const RejectedLineSink& rejected) {
     if (const FileReadResult header = checkHeader(in, kPresetHeader); header != FileReadResult::ok)
         return header;
     std::string line;
     readLine(in, line); // a missing line reads as empty and changes nothing
     program.parseLine(line);
+    if (rejected && !acceptsProgramLine(line))
+        rejected(2);
     return FileReadResult::ok;
 }
 
-FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank) {
+FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank,
+                        const RejectedLineSink& rejected) {
     if (const FileReadResult header = checkHeader(in, kBankHeader); header != FileReadResult::ok)
         return header;
     std::string line;
     // Every line takes the next slot, accepted or not; lines past the last
     // slot are never read.
-    for (size_t slot = 0; slot < bank.size() && readLine(in, line); ++slot)
+    for (size_t slot = 0; slot < bank.size() && readLine(in, line); ++slot) {
         bank[slot].parseLine(line);
+        if (rejected && !acceptsProgramLine(line))
+            rejected(static_cast<int>(slot) + 2);
+    }
     return FileReadResult::ok;
 }
 
-FileReadResult readPresetFile(const std::filesystem::path& path, Program& program) {
+FileReadResult readPresetFile(const std::filesystem::path& path, Program& program,
+                              const RejectedLineSink& rejected) {
     std::ifstream in = openForReading(path);
     if (!in.is_open())
         return FileReadResult::unreadable;
-    return readPreset(in, program);
+    return readPreset(in, program, rejected);
 }
 
 FileReadResult readBankFile(const std::filesystem::path& path,
-                            std::span<Program, kNumPrograms> bank) {
+                            std::span<Program, kNumPrograms> bank,
+                            const RejectedLineSink& rejected) {
     std::ifstream in = openForReading(path);
     if (!in.is_open())
         return FileReadResult::unreadable;
-    return readBank(in, bank);
+    return readBank(in, bank, rejected);
 }
 
 bool writePreset(std::ostream& out, const Program& program) {

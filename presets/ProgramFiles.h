@@ -9,6 +9,7 @@
 #include "engine/Program.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string_view>
@@ -33,15 +34,26 @@ enum class FileReadResult { ok, unreadable, wrongHeader };
 // The message the user sees for a failed read; empty for ok.
 std::string_view readErrorMessage(FileKind kind, FileReadResult result);
 
+// Whether Program::parseLine takes this line (it has at least 13 tokens).
+bool acceptsProgramLine(std::string_view line);
+
+// Told the number in the file (the header is line 1) of each program line
+// that a reader read and rejected, for a tool that names it.
+using RejectedLineSink = std::function<void(int lineNumber)>;
+
 // Readers. A wrong header or an unopenable file changes nothing; after a good
 // header the program lines are applied in place, line by line (lines with
 // fewer than 13 tokens leave their program as it was). Never from the audio
 // thread, which may read the values meanwhile.
-FileReadResult readPreset(std::istream& in, Program& program);
-FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank);
-FileReadResult readPresetFile(const std::filesystem::path& path, Program& program);
+FileReadResult readPreset(std::istream& in, Program& program,
+                          const RejectedLineSink& rejected = {});
+FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank,
+                        const RejectedLineSink& rejected = {});
+FileReadResult readPresetFile(const std::filesystem::path& path, Program& program,
+                              const RejectedLineSink& rejected = {});
 FileReadResult readBankFile(const std::filesystem::path& path,
-                            std::span<Program, kNumPrograms> bank);
+                            std::span<Program, kNumPrograms> bank,
+                            const RejectedLineSink& rejected = {});
 
 // Writers: header and program lines, CR LF line ends. The stream writers
 // answer whether the stream is still good.

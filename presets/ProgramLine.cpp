@@ -1,6 +1,7 @@
 // Program::writeLine and Program::parseLine: the one program line shared by
 // preset and bank files.
 #include "engine/Program.h"
+#include "presets/ProgramFiles.h"
 #include "presets/ValueText.h"
 
 #include <array>
@@ -20,10 +21,12 @@ std::ostream& Program::writeLine(std::ostream& out) const {
     return out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void Program::parseLine(std::string_view line) {
-    // Every single space ends a token; a space as the last character gives no
-    // empty token after it.
-    std::array<std::string_view, kNumParameters> tokens;
+namespace {
+
+// Every single space ends a token; a space as the last character gives no
+// empty token after it. Answers where the name begins, or npos when the
+// line has fewer than 13 tokens.
+size_t splitValues(std::string_view line, std::array<std::string_view, kNumParameters>& tokens) {
     size_t pos = 0;
     for (int k = 0; k < kNumParameters; ++k) {
         const size_t space = line.find(' ', pos);
@@ -34,9 +37,24 @@ void Program::parseLine(std::string_view line) {
             tokens[k] = line.substr(pos);
             pos = line.size();
         } else {
-            return; // fewer than 13 tokens: the program stays as it was
+            return std::string_view::npos;
         }
     }
+    return pos;
+}
+
+} // namespace
+
+bool acceptsProgramLine(std::string_view line) {
+    std::array<std::string_view, kNumParameters> tokens;
+    return splitValues(line, tokens) != std::string_view::npos;
+}
+
+void Program::parseLine(std::string_view line) {
+    std::array<std::string_view, kNumParameters> tokens;
+    const size_t pos = splitValues(line, tokens);
+    if (pos == std::string_view::npos)
+        return; // fewer than 13 tokens: the program stays as it was
     // The remaining tokens joined by single spaces: the rest of the line less
     // one trailing space.
     std::string_view name = line.substr(pos);

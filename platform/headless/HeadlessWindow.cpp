@@ -21,6 +21,7 @@ HeadlessWindow::HeadlessWindow(int width, int height, gui::PlatformEventSink& s,
 }
 
 HeadlessWindow::~HeadlessWindow() {
+    *alive = false;
     if (parent && parent->window == this)
         parent->window = nullptr;
 }
@@ -64,16 +65,20 @@ void HeadlessWindow::mouseUp(int x, int y, int buttons) {
 }
 
 void HeadlessWindow::click(int x, int y, int buttons) {
+    const std::shared_ptr<bool> stillOpen = alive;
     mouseDown(x, y, buttons);
-    mouseUp(x, y, buttons);
+    if (*stillOpen) // the press may have closed the editor, and this window with it
+        mouseUp(x, y, buttons);
 }
 
 void HeadlessWindow::drag(int x0, int y0, int x1, int y1, int buttons, int steps) {
+    const std::shared_ptr<bool> stillOpen = alive;
     mouseDown(x0, y0, buttons);
     steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i)
+    for (int i = 1; i <= steps && *stillOpen; ++i)
         mouseMove(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, buttons);
-    mouseUp(x1, y1, buttons);
+    if (*stillOpen)
+        mouseUp(x1, y1, buttons);
 }
 
 bool HeadlessWindow::wheel(int x, int y, float distance, int buttons) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ private:
     bool editAllSelected = false;
     std::optional<TextEditRecord> currentEdit;
     std::vector<TextEditRecord> editLog;
+    // False once destroyed: a scripted gesture stops when its first event
+    // closed the window.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace headless

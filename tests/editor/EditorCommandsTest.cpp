@@ -46,6 +46,14 @@ TEST_F(Commands, TypedNamesAreStoredCutTo24BytesAndShownCutAfterIdle) {
     EXPECT_EQ(editor().programNameText(), "A name of thirty charact");
 }
 
+TEST_F(Commands, ClickingAwayFromTheFieldCommitsTheEdit) {
+    clickName();
+    window().type("Clicked away");
+    window().click(knobCentre(kDecay).x, knobCentre(kDecay).y);
+    EXPECT_FALSE(window().isTextEditOpen());
+    EXPECT_STREQ(plugin.programs()[0].name(), "Clicked away");
+}
+
 TEST_F(Commands, EnterWithoutAChangeSendsNothingAndAnEmptyFieldEmptiesTheName) {
     clickName();
     window().pressEnter();
@@ -160,6 +168,38 @@ TEST_F(Commands, SaveThenLoadPresetCopiesAProgramIntoAnotherSlot) {
     EXPECT_EQ(dialogs->dialogs.size(), 2u);
     EXPECT_TRUE(dialogs->messages.empty());
     std::filesystem::remove(file);
+}
+
+// A host that closes the editor while a file dialog is open (its window
+// procedure runs during the dialog's modal loop).
+class ClosingDialogs : public ScriptedDialogs {
+public:
+    explicit ClosingDialogs(vst::AEffect* effect) : effect(effect) {}
+    std::optional<std::filesystem::path> chooseFile(NativeOwner owner,
+                                                    const FileDialogRequest& request) override {
+        effect->dispatcher(effect, vst::effEditClose, 0, 0, nullptr, 0.0f);
+        return ScriptedDialogs::chooseFile(owner, request);
+    }
+    vst::AEffect* effect;
+};
+
+TEST_F(Commands, TheHostClosingTheEditorDuringAFileDialogIsSurvived) {
+    const auto bank = tempFile("closing.vkb");
+    { std::ofstream(bank) << "Quillora Preset Bank\n0 0 0 0 0 0 0 0 0 0 0 0 0.3 Closed\n"; }
+    auto closing = std::make_unique<ClosingDialogs>(e);
+    closing->answer(bank);
+    editor().setFileDialogs(std::move(closing));
+    dispatch(vst::effSetProgram, 0, 7);
+    window().answerNextMenu(3);
+    clickMenu(); // ASan shows any use of the closed window's views
+    EXPECT_EQ(editor().getFrame(), nullptr);
+    EXPECT_EQ(parent.window, nullptr);
+    EXPECT_EQ(plugin.getProgram(), 0);
+    EXPECT_STREQ(plugin.programs()[0].name(), "Closed");
+    idle();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(knob(kVolume).getValue(), 0.3f);
+    std::filesystem::remove(bank);
 }
 
 TEST_F(Commands, FileCommandsWhileClosedHaveNoOwner) {

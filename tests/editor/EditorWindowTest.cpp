@@ -81,5 +81,23 @@ TEST_F(EditorFixture, CloseEndsTheWindowAndLaterCallsDoNothing) {
     EXPECT_FALSE(editor().programNameText());
 }
 
+TEST_F(EditorFixture, TwoInstancesKeepTheirOwnWindowsAndValues) {
+    Plugin other(&FakeHost::callback);
+    headless::HeadlessParent otherParent;
+    vst::AEffect* o = other.getAeffect();
+    ASSERT_TRUE(open());
+    ASSERT_EQ(o->dispatcher(o, vst::effEditOpen, 0, 0, &otherParent, 0.0f), 1);
+    e->setParameter(e, 12, 0.2f);
+    o->setParameter(o, 12, 0.7f);
+    idle();
+    o->dispatcher(o, vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(viewAt<TooltipKnob>(760, 232)->getValue(), 0.2f);
+    EXPECT_NE(window().pixel(760, 250), otherParent.window->pixel(760, 250));
+    close();
+    o->dispatcher(o, vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_NE(otherParent.window, nullptr);
+    o->dispatcher(o, vst::effEditClose, 0, 0, nullptr, 0.0f);
+}
+
 } // namespace
 } // namespace quillora::test

@@ -190,7 +190,8 @@ TEST(Sound, AutopanSwingsTheSidesAgainstEachOtherAndTremoloTogether) {
         plugin.start();
         plugin.note(0, 60, 100);
         Stereo out = plugin.render(96000);
-        double c = levelCorrelation(out, 4800, 96000);
+        // From the sustain on: the strike's own fall in level moves both sides.
+        double c = levelCorrelation(out, 36000, 96000);
         if (program == 3)
             EXPECT_LT(c, -0.5) << "Autopan";
         else

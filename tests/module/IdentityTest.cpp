@@ -154,23 +154,29 @@ TEST(Identity, SpeakerArrangementRequestSetsBothPointersToNull) {
     EXPECT_EQ(out, nullptr);
 }
 
-TEST(Identity, EditorOpcodesFollowTheHasEditorFlag) {
+TEST(Identity, TheEditorReports856By328AndOpensAndClosesWithoutAParentWindow) {
     PluginInstance plugin;
+    ASSERT_NE(plugin.effect()->flags & vst::effFlagsHasEditor, 0);
     vst::ERect* rect = nullptr;
-    vst::intptr answer = plugin.dispatch(vst::effEditGetRect, 0, 0, &rect);
-    if ((plugin.effect()->flags & vst::effFlagsHasEditor) != 0) {
-        ASSERT_EQ(answer, 1);
-        ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right - rect->left, 856);
-        EXPECT_EQ(rect->bottom - rect->top, 328);
-    } else {
-        EXPECT_EQ(answer, 0);
-        EXPECT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, nullptr), 0);
-        EXPECT_EQ(plugin.dispatch(vst::effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
-        EXPECT_EQ(plugin.dispatch(vst::effEditKeyUp, 'a', 0, nullptr, 0.0f), 0);
-        EXPECT_EQ(plugin.dispatch(vst::effSetEditKnobMode, 0, vst::kLinearMode), 0);
+    ASSERT_EQ(plugin.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 856);
+    EXPECT_EQ(rect->bottom - rect->top, 328);
+    EXPECT_EQ(plugin.dispatch(vst::effSetEditKnobMode, 0, vst::kLinearMode), 1);
+    // Without a window of the host's the editor draws offscreen only; idle,
+    // keys and the push work all the same, again and again.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+        plugin.setParameter(12, 0.25f * round);
+        plugin.setParameter(105, 7.0f);
+        EXPECT_EQ(plugin.dispatch(vst::effEditIdle), 0);
+        EXPECT_EQ(plugin.dispatch(vst::effEditKeyDown, ' ', vst::VKEY_SPACE, nullptr, 0.0f), 0)
+            << "a key the editor does not use stays the host's";
+        EXPECT_EQ(plugin.dispatch(vst::effEditKeyUp, ' ', vst::VKEY_SPACE, nullptr, 0.0f), 0);
+        EXPECT_EQ(plugin.dispatch(vst::effEditClose), 0);
     }
-    // Idle and close without an open window are harmless either way.
+    EXPECT_EQ(plugin.dispatch(vst::effGetProgram), 2);
+    // Idle and close without an open window are harmless.
     EXPECT_EQ(plugin.dispatch(vst::effEditIdle), 0);
     EXPECT_EQ(plugin.dispatch(vst::effEditClose), 0);
 }

@@ -13,6 +13,19 @@ using render::MidiFileError;
 using render::MidiSequence;
 using render::parseMidiFile;
 
+TEST(MidiFileReader, KeepsEachTracksFirstNameAndWhereEachMessageCameFrom) {
+    SmfTrack conductor, piano, unnamed;
+    conductor.name("Song").tempo(0, 500000).end();
+    // A second name is ignored; control characters are not printed as they are.
+    piano.name("Keys\x1b[2J").name("Later").event(0, {0x90, 60, 100}).end(480);
+    unnamed.event(240, {0x99, 36, 120}).end();
+    MidiSequence s = parseMidiFile(smfFile(1, 480, {conductor, piano, unnamed}));
+    EXPECT_EQ(s.trackNames, (std::vector<std::string>{"Song", "Keys?[2J", ""}));
+    ASSERT_EQ(s.messages.size(), 2u);
+    EXPECT_EQ(s.messages[0].track, 1);
+    EXPECT_EQ(s.messages[1].track, 2);
+}
+
 TEST(MidiFileReader, FormatZeroWithRunningStatusAndATempoChange) {
     SmfTrack t;
     t.event(0, {0x90, 60, 100})

@@ -1,6 +1,6 @@
-// quillora-render run as a user runs it: a separate process, judged by its
-// exit status, its one-line messages and the WAV it leaves (read back with
-// libsndfile and measured).
+// quillora-render as a user runs it: what it plays, the settings and files
+// that reach the module, its messages and what an interruption leaves.
+#include "RenderToolRun.h"
 #include "SignalMeasure.h"
 #include "SmfBuilder.h"
 #include "presets/ProgramFiles.h"
@@ -11,9 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,106 +18,6 @@ namespace quillora::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string err;
-    std::string out;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(path);
-    return text;
-}
-
-// argv only, never a shell.
-pid_t startTool(std::vector<std::string> args, const fs::path& dir) {
-    args.insert(args.begin(), QUILLORA_RENDER_TOOL);
-    const fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* err = std::freopen(errFile.c_str(), "w", stderr);
-        FILE* out = std::freopen(outFile.c_str(), "w", stdout);
-        (void)err, (void)out;
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-ToolRun finishTool(pid_t pid, const fs::path& dir) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, slurp(dir / "stderr.txt"),
-            slurp(dir / "stdout.txt")};
-}
-
-ToolRun runTool(std::vector<std::string> args, const fs::path& dir) {
-    return finishTool(startTool(std::move(args), dir), dir);
-}
-
-struct Channels {
-    std::vector<float> left, right;
-};
-
-struct Wav {
-    SF_INFO info{};
-    Channels audio;
-};
-
-Wav readWav(const fs::path& path) {
-    Wav w;
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &w.info);
-    if (f == nullptr)
-        return w;
-    std::vector<float> frames(static_cast<size_t>(w.info.frames * w.info.channels));
-    sf_readf_float(f, frames.data(), w.info.frames);
-    sf_close(f);
-    for (size_t i = 0; i + 1 < frames.size(); i += 2) {
-        w.audio.left.push_back(frames[i]);
-        w.audio.right.push_back(frames[i + 1]);
-    }
-    return w;
-}
-
-class RenderTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quillora-render-test-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return dir_ / name;
-    }
-    // One A4 from 0.5 s to 1.5 s at 120 bpm (division 480), channel 10.
-    fs::path oneNote() {
-        SmfTrack t;
-        t.event(480, {0x99, 69, 100}).event(960, {0x89, 69, 0}).end();
-        return write("a4.mid", smfFile(0, 480, {t}));
-    }
-    std::vector<fs::path> files() const {
-        std::vector<fs::path> all;
-        for (const auto& e : fs::directory_iterator(dir_))
-            all.push_back(e.path().filename());
-        return all;
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(RenderTool, RendersTheDemoAsAbout20SecondsOfStereoBelowFullScale) {
     ToolRun r = runTool({"-q", "-o", (dir_ / "demo.wav").string()}, dir_);
@@ -132,8 +29,7 @@ TEST_F(RenderTool, RendersTheDemoAsAbout20SecondsOfStereoBelowFullScale) {
     double seconds = static_cast<double>(w.info.frames) / 48000.0;
     EXPECT_GT(seconds, 18.0);
     EXPECT_LT(seconds, 25.0);
-    double top = std::max(peak(w.audio.left, 0, w.audio.left.size()),
-                          peak(w.audio.right, 0, w.audio.right.size()));
+    double top = std::max(peak(w.left, 0, w.left.size()), peak(w.right, 0, w.right.size()));
     EXPECT_LT(top, 0.95);
     EXPECT_GT(top, 0.1);
     EXPECT_EQ(files(), std::vector<fs::path>{"demo.wav"});
@@ -147,7 +43,7 @@ TEST_F(RenderTool, PlaysAMidiFileAtItsTimesAndPitchesWithARateAndFormatOfChoice)
     Wav w = readWav(dir_ / "a4.wav");
     ASSERT_EQ(w.info.samplerate, 44100);
     EXPECT_EQ(w.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
-    const std::vector<float>& x = w.audio.left;
+    const std::vector<float>& x = w.left;
     EXPECT_EQ(peak(x, 0, 22050), 0.0) << "nothing before the note at 0.5 s";
     EXPECT_GT(rms(x, 22050, 23050), 1e-3);
     EXPECT_NEAR(pitch(x, 26000, 60000, 44100.0, 100.0, 1000.0), 440.0, 4.4);
@@ -187,7 +83,7 @@ TEST_F(RenderTool, ControllersActAtTheirOwnFrameWhateverTheBlockSize) {
             {"-q", "--format", "float", "--block", blocks[i], "-o", wav.string(), midi.string()},
             dir_);
         ASSERT_EQ(r.status, 0) << r.err;
-        out[i] = readWav(wav).audio.left;
+        out[i] = readWav(wav).left;
     }
     size_t n = std::min(out[0].size(), out[1].size());
     ASSERT_GT(rms(out[0], 0, n), 1e-3);
@@ -210,7 +106,7 @@ TEST_F(RenderTool, NotesBeyondWhatOneEventListHoldsStillPlay) {
                          (dir_ / "crowd.wav").string(), midi.string()},
                         dir_);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_GT(rms(readWav(dir_ / "crowd.wav").audio.left, 4800, 24000), 1e-3);
+    EXPECT_GT(rms(readWav(dir_ / "crowd.wav").left, 4800, 24000), 1e-3);
 }
 
 TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
@@ -230,7 +126,7 @@ TEST_F(RenderTool, ParametersAndPresetFilesReachTheModule) {
         args.insert(args.end(), {"-o", (dir_ / name).string(), midi.string()});
         ToolRun r = runTool(args, dir_);
         EXPECT_EQ(r.status, 0) << r.err;
-        return readWav(dir_ / name).audio.left;
+        return readWav(dir_ / name).left;
     };
     std::vector<float> full = render({}, "full.wav");
     std::vector<float> param = render({"--param", "volume=0.5"}, "param.wav");
@@ -260,6 +156,25 @@ TEST_F(RenderTool, BankFilesFillEveryProgramThroughTheModule) {
     EXPECT_NE(r.out.find("Volume     0.300  30.0"), std::string::npos) << r.out;
 }
 
+// Values outside 0..1 reach the module unclamped, as the formats store them,
+// with one warning naming the first of them.
+TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
+    std::vector<Program> bank(kNumPrograms);
+    for (Program& p : bank)
+        for (int i = 0; i < kNumParameters; ++i)
+            p.setValue(i, 0.5f);
+    bank[4].setName("Stage");
+    bank[4].setValue(1, 1.5f);   // Treble
+    bank[9].setValue(12, -2.0f); // Volume
+    ASSERT_TRUE(writeBankFile(dir_ / "odd.vkb", std::span<const Program, kNumPrograms>(bank)));
+    ToolRun r = runTool({"--bank", (dir_ / "odd.vkb").string(), "--program", "4", "--list"}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quillora-render: warning: " + (dir_ / "odd.vkb").string() +
+                         ": Treble of program 4 \"Stage\" is 1.5, outside 0..1 (and 1 more "
+                         "values); stored as the file gives it\n");
+    EXPECT_NE(r.out.find("Treble     1.500"), std::string::npos) << r.out;
+}
+
 TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     SmfTrack t;
     t.event(0, {0x90, 60, 100}).event(96, {0x80, 60, 0}).end();
@@ -267,6 +182,14 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     broken.resize(broken.size() - 3);
     fs::path brokenMidi = write("broken.mid", broken);
     fs::path notPreset = write("song.vkp", {'h', 'e', 'l', 'l', 'o', '\n'});
+    auto textFile = [&](const std::string& name, const std::string& contents) {
+        return write(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+    };
+    const std::string line = "0.5 0.5 0.5 0.5 0 0.5 0 0.5 0.5 0 1 0.5 1 Fine\r\n";
+    fs::path shortLine = textFile("short.vkp", "Quillora Preset\r\n0.5 0.5 0.5\r\n");
+    fs::path noLine = textFile("empty.vkp", "Quillora Preset\r\n");
+    fs::path damaged = textFile("my.vkb", "Quillora Preset Bank\r\n" + line + "0.5 0.5\r\n" + line +
+                                              "\r\n" + line);
     SmfTrack endless;
     endless.tempo(0, 0xFFFFFF).event(0x0FFFFFFF, {0x90, 60, 100}).end();
     fs::path years = write("years.mid", smfFile(0, 1, {endless}));
@@ -283,7 +206,18 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
         {{years.string(), "-o", out}, 1, "more than a WAV file can hold"},
         {{dir_.string(), "-o", out}, 1, "not a regular file"},
         {{"--preset", notPreset.string(), "-o", out}, 1, "is not a Quillora preset"},
-        {{"--bank", (dir_ / "none.vkb").string(), "-o", out}, 1, "could not be opened"},
+        {{"--bank", (dir_ / "none.vkb").string(), "-o", out},
+         1,
+         "none.vkb: could not be opened (No such file or directory)"},
+        {{"--bank", notPreset.string(), "-o", out},
+         1,
+         "song.vkp: line 1 is not \"Quillora Preset Bank\", so this is not a Quillora preset "
+         "bank"},
+        {{"--bank", damaged.string(), "-o", out},
+         1,
+         "my.vkb: line 3 is not a bank line (nor are 1 more)"},
+        {{"--preset", shortLine.string(), "-o", out}, 1, "short.vkp: line 2 is not a preset line"},
+        {{"--preset", noLine.string(), "-o", out}, 1, "empty.vkp: line 2 is not a preset line"},
         {{"--param", "Sparkle=0.5", "-o", out}, 2, "no parameter named 'Sparkle'"},
         {{"--param", "Treble=1.5", "-o", out}, 2, "from 0 to 1"},
         {{"--param", "Treble", "-o", out}, 2, "NAME=VALUE"},
@@ -310,7 +244,8 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     EXPECT_EQ(text, "an older render");
     std::vector<fs::path> left = files();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "keep.wav", "song.vkp", "years.mid"}));
+    EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "empty.vkp", "keep.wav", "my.vkb",
+                                           "short.vkp", "song.vkp", "years.mid"}));
 }
 
 // A render stopped by the user while the WAV is being written: the file

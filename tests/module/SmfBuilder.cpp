@@ -21,6 +21,13 @@ SmfTrack& SmfTrack::tempo(std::uint32_t delta, std::uint32_t micros) {
                   static_cast<std::uint8_t>(micros >> 8), static_cast<std::uint8_t>(micros)});
 }
 
+SmfTrack& SmfTrack::name(std::string_view text) {
+    event(0, {0xFF, 0x03});
+    vlq(static_cast<std::uint32_t>(text.size()));
+    data_.insert(data_.end(), text.begin(), text.end());
+    return *this;
+}
+
 SmfTrack& SmfTrack::raw(std::initializer_list<std::uint8_t> bytes) {
     data_.insert(data_.end(), bytes);
     return *this;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace quillora::test {
@@ -15,6 +16,7 @@ public:
     SmfTrack& event(std::uint32_t delta, std::initializer_list<std::uint8_t> bytes);
     SmfTrack& tempo(std::uint32_t delta, std::uint32_t microsPerQuarter);
     SmfTrack& end(std::uint32_t delta = 0);
+    SmfTrack& name(std::string_view text); // a track-name meta event at delta 0
     // Bytes as they stand, for files that break the rules.
     SmfTrack& raw(std::initializer_list<std::uint8_t> bytes);
     const std::vector<std::uint8_t>& bytes() const { return data_; }

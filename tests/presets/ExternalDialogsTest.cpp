@@ -2,6 +2,7 @@
 // that record their arguments and give scripted answers.
 #include "ExternalDialogs.h"
 #include "ProcessRunner.h"
+#include "StderrDialogs.h"
 
 #include "FakeDialogTool.h"
 #include "ProgramFixtures.h"
@@ -131,6 +132,25 @@ TEST(ExternalDialogs, WithoutEitherHelperTheFallbackAnswers) {
     EXPECT_EQ(fallback.dialogs[0].title, "Save Preset");
     ASSERT_EQ(fallback.messages.size(), 1u);
     EXPECT_EQ(fallback.messages[0].text, "The selected file could not be opened.");
+}
+
+TEST(ExternalDialogs, StandardErrorHearsEveryCallAndHandsItOnWithoutAFile) {
+    ScratchFolder empty;
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs& editor = *scripted;
+    editor.answer("/music/never.vkp"); // the in-window messages choose no file
+    ExternalDialogs dialogs(std::make_unique<StderrDialogs>(std::move(scripted)),
+                            empty.path().string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialogs.chooseFile(kOwner, kLoadBank), std::nullopt);
+    dialogs.showError(kOwner, "The file could not be saved.");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("\"Load Bank\" dialog: install zenity or kdialog"), std::string::npos);
+    EXPECT_NE(printed.find("Error: The file could not be saved."), std::string::npos);
+    ASSERT_EQ(editor.dialogs.size(), 1u);
+    EXPECT_EQ(editor.dialogs[0].owner, kOwner);
+    ASSERT_EQ(editor.messages.size(), 1u);
+    EXPECT_EQ(editor.messages[0].text, "The file could not be saved.");
 }
 
 TEST(ProcessRunner, HandsTheHelperOnlyItsStandardStreams) {

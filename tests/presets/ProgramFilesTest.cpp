@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quillora::test {
 namespace {
@@ -63,7 +64,9 @@ TEST(BankFileReading, AnEmptyLineLeavesOnlyItsOwnProgram) {
     text.replace(text.find(line3), line3.size(), "\r\n");
     Bank bank = untouchedBank();
     std::istringstream in(text);
-    ASSERT_EQ(readBank(in, bank), FileReadResult::ok);
+    std::vector<int> rejected; // file lines: the header is line 1, slot 3 line 5
+    ASSERT_EQ(readBank(in, bank, [&](int line) { rejected.push_back(line); }), FileReadResult::ok);
+    EXPECT_EQ(rejected, std::vector<int>{5});
     for (int slot = 0; slot < kNumPrograms; ++slot)
         EXPECT_TRUE(
             sameProgram(bank[slot], slot == 3 ? untouchedProgram(3) : numberedProgram(slot)))

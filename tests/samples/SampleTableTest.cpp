@@ -1,5 +1,6 @@
 // The committed sample table as compiled into the module, measured the way the
-// engine plays it: exact loops, equal loop levels, brighter harder layers.
+// engine plays it: exact loops, equal loop levels, brighter harder layers,
+// held notes that purify before the loop.
 #include "samples/ToneMeasures.h"
 
 #include "resources/SampleData.h"
@@ -164,6 +165,38 @@ TEST_F(SampleTable, HarderLayersSoundBrighterInEveryRange) {
         else
             EXPECT_GT(c[1], c[0]) << "range " << range;
         EXPECT_GT(c[2], c[1]) << "range " << range;
+    }
+}
+
+// Second harmonic re the fundamental (dB) of the loop, and of whole periods
+// from 5 ms after the strike: the held note must purify, never brighten, and a
+// harder strike must still sustain brighter.
+double loopSecondHarmonicDb(const std::vector<double>& loop, int periods) {
+    return 20.0 * std::log10(quillora::test::harmonicAmplitude(loop, periods, 2) /
+                             quillora::test::harmonicAmplitude(loop, periods, 1));
+}
+
+TEST_F(SampleTable, HeldNotesPurifyBeforeTheLoopAndHarderLayersSustainBrighter) {
+    std::vector<double> sustain;
+    for (int r = 0; r < kRows; ++r) {
+        const Row row = rowAt(r);
+        const int n = gridPeriods(r);
+        sustain.push_back(loopSecondHarmonicDb(loopOf(r), n));
+
+        const double period = static_cast<double>(row.loopLength) / n;
+        const int from = row.firstSample + static_cast<int>(0.005 * kRate);
+        const int periods = std::max(2, static_cast<int>(0.04 * kRate / period));
+        const int length = static_cast<int>(std::lround(periods * period));
+        const std::vector<double> early(stored_->begin() + from, stored_->begin() + from + length);
+        EXPECT_GE(loopSecondHarmonicDb(early, periods) - sustain.back(), 1.0) << "row " << r;
+    }
+    for (int range = 0; range < kRows / 3; ++range) {
+        const int soft = 3 * range;
+        if (rowAt(soft).firstSample == rowAt(soft + 1).firstSample)
+            EXPECT_EQ(sustain[soft], sustain[soft + 1]) << "range " << range;
+        else
+            EXPECT_GT(sustain[soft + 1], sustain[soft] + 0.3) << "range " << range;
+        EXPECT_GT(sustain[soft + 2], sustain[soft + 1] + 0.3) << "range " << range;
     }
 }
 

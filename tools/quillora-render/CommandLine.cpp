@@ -51,7 +51,24 @@ const char* usageText() {
            "Quillora module and writes a stereo WAV file.\n"
            "\n"
            "  -o, --output FILE     WAV file to write (default: the MIDI file's name with\n"
-           "                        .wav in the current folder, or quillora-demo.wav)\n"
+           "                        .wav in the current folder, or quillora-demo.wav);\n"
+           "                        - writes to standard output\n"
+           "                        (e.g. -o - song.mid | sox -t wav - -d)\n"
+           "      --channel N       play MIDI channel N, 1 to 16, or all; may be repeated\n"
+           "                        (default: every channel but 10, the drums)\n"
+           "                        (e.g. --channel 1 --channel 2)\n"
+           "      --follow-program-changes\n"
+           "                        let the file's program changes select programs (they\n"
+           "                        are ignored by default: they name General MIDI\n"
+           "                        instruments) (e.g. --follow-program-changes)\n"
+           "      --list-channels   list each channel's notes, program changes and tracks\n"
+           "                        of the MIDI file, render nothing\n"
+           "                        (e.g. --list-channels song.mid)\n"
+           "      --gain DB         change the level of the file by DB decibels, -96 to 48\n"
+           "                        (e.g. --gain -6)\n"
+           "      --normalize[=DBFS]\n"
+           "                        scale the whole file so that its peak is at DBFS,\n"
+           "                        -60 to 0 (default -1) (e.g. --normalize=-3)\n"
            "      --module PATH     the plug-in module (default: Quillora.so beside the tool\n"
            "                        or in the build tree's module folder)\n"
            "      --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
@@ -73,6 +90,8 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
     RenderOptions o;
     std::vector<std::string> args(argv + 1, argv + argc);
     bool optionsEnded = false;
+    bool chosen = false; // the first --channel replaces the default set
+    bool gain = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -91,6 +110,26 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             o.help = true;
         } else if (a == "--list") {
             o.list = true;
+        } else if (a == "--list-channels") {
+            o.listChannels = true;
+        } else if (a == "--channel") {
+            const std::string& channel = value();
+            if (!chosen)
+                o.channels.channels = 0;
+            chosen = true;
+            o.channels.channels |=
+                channel == "all"
+                    ? 0xFFFF
+                    : static_cast<std::uint16_t>(1u << (number<int>(a, channel, 1, 16) - 1));
+        } else if (a == "--follow-program-changes") {
+            o.channels.followProgramChanges = true;
+        } else if (a == "--gain") {
+            o.level.gainDb = number<double>(a, value(), -96.0, 48.0);
+            gain = true;
+        } else if (a == "--normalize") {
+            o.level.normalizeDbfs = -1.0;
+        } else if (a.rfind("--normalize=", 0) == 0) {
+            o.level.normalizeDbfs = number<double>("--normalize", a.substr(12), -60.0, 0.0);
         } else if (a == "-q" || a == "--quiet") {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {
@@ -123,6 +162,10 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             throw UsageError("unknown option '" + a + "'");
         }
     }
+    if (gain && o.level.normalizeDbfs)
+        throw UsageError("--gain and --normalize set the level both; give one of them");
+    if (o.listChannels && !o.midiFile)
+        throw UsageError("--list-channels wants a MIDI file");
     if (o.output.empty()) {
         o.output =
             o.midiFile

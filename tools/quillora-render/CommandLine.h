@@ -2,6 +2,8 @@
 // write it. Parsing only; nothing is opened here.
 #pragma once
 
+#include "ChannelSelection.h"
+#include "LevelledOutput.h"
 #include "OfflineRenderer.h"
 #include "WavWriter.h"
 
@@ -24,7 +26,7 @@ struct ParameterSetting {
 
 struct RenderOptions {
     std::optional<std::string> midiFile; // none: the built-in demo
-    std::string output;                  // filled with a default when not given
+    std::string output;                  // "-" for standard output; a default when not given
     std::optional<std::string> module;
     RenderSettings settings;
     SampleFormat format = SampleFormat::pcm24;
@@ -32,9 +34,12 @@ struct RenderOptions {
     std::vector<ParameterSetting> parameters;
     std::optional<std::string> presetFile;
     std::optional<std::string> bankFile;
+    ChannelChoice channels;
+    LevelChoice level;
     bool progress = true;
     bool help = false;
-    bool list = false; // print the module's programs and parameters instead
+    bool list = false;         // print the module's programs and parameters instead
+    bool listChannels = false; // print what the MIDI file's channels hold instead
 };
 
 // Throws UsageError with a one-line reason.

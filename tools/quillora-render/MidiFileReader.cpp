@@ -17,6 +17,7 @@ struct TickMessage {
     std::uint64_t tick;
     std::uint32_t order; // file order, for a stable merge of the tracks
     std::uint8_t status, data1, data2;
+    std::uint16_t track;
 };
 
 struct TempoChange {
@@ -80,8 +81,17 @@ int dataBytesOf(std::uint8_t status) {
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// The first name a track gives itself, as text that is safe to print.
+std::string trackName(std::span<const std::uint8_t> body) {
+    std::string name;
+    for (std::uint8_t c : body.first(std::min<std::size_t>(body.size(), 64)))
+        name += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    return name;
+}
+
 void readTrack(std::span<const std::uint8_t> data, int number, std::vector<TickMessage>& messages,
-               std::vector<TempoChange>& tempos, std::uint64_t& endTick, std::uint32_t& order) {
+               std::vector<TempoChange>& tempos, std::uint64_t& endTick, std::uint32_t& order,
+               std::string& name) {
     const std::string what = "track " + std::to_string(number);
     ByteReader in(data, what);
     std::uint64_t tick = 0;
@@ -106,6 +116,8 @@ void readTrack(std::span<const std::uint8_t> data, int number, std::vector<TickM
                 if (micros == 0)
                     throw MidiFileError(what + ": tempo of zero microseconds per quarter note");
                 tempos.push_back({tick, order++, micros});
+            } else if (type == 0x03 && name.empty()) {
+                name = trackName(body);
             } else if (type == 0x2F) {
                 break;
             }
@@ -122,7 +134,8 @@ void readTrack(std::span<const std::uint8_t> data, int number, std::vector<TickM
                 if (d[i] & 0x80)
                     throw MidiFileError(what + ": a message is cut short by a status byte");
             }
-            messages.push_back({tick, order++, status, d[0], d[1]});
+            messages.push_back(
+                {tick, order++, status, d[0], d[1], static_cast<std::uint16_t>(number - 1)});
         }
         endTick = std::max(endTick, tick);
     }
@@ -155,6 +168,7 @@ MidiSequence parseMidiFile(std::span<const std::uint8_t> bytes) {
     std::uint64_t endTick = 0;
     std::uint32_t order = 0;
     int tracksRead = 0;
+    std::vector<std::string> names;
     while (tracksRead < trackCount && file.remaining() >= 8) {
         auto id = file.take(4);
         std::uint32_t length = file.be(4);
@@ -163,7 +177,7 @@ MidiSequence parseMidiFile(std::span<const std::uint8_t> bytes) {
         auto body = file.take(length);
         if (!std::equal(id.begin(), id.end(), "MTrk"))
             continue; // chunks of unknown kind are skipped, as the format asks
-        readTrack(body, ++tracksRead, messages, tempos, endTick, order);
+        readTrack(body, ++tracksRead, messages, tempos, endTick, order, names.emplace_back());
     }
     if (tracksRead == 0)
         throw MidiFileError("the file holds no track");
@@ -202,8 +216,9 @@ MidiSequence parseMidiFile(std::span<const std::uint8_t> bytes) {
     MidiSequence sequence;
     sequence.messages.reserve(messages.size());
     for (const TickMessage& m : messages)
-        sequence.messages.push_back({secondsAt(m.tick), m.status, m.data1, m.data2});
+        sequence.messages.push_back({secondsAt(m.tick), m.status, m.data1, m.data2, m.track});
     sequence.endSeconds = secondsAt(endTick);
+    sequence.trackNames = std::move(names);
     return sequence;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quillora::render {
@@ -12,11 +13,13 @@ struct TimedMessage {
     std::uint8_t status;
     std::uint8_t data1;
     std::uint8_t data2;
+    std::uint16_t track = 0; // 0 for the first track of the file
 };
 
 struct MidiSequence {
-    std::vector<TimedMessage> messages; // sorted by time, stable
-    double endSeconds = 0.0;            // last message or end-of-track, whichever is later
+    std::vector<TimedMessage> messages;  // sorted by time, stable
+    double endSeconds = 0.0;             // last message or end-of-track, whichever is later
+    std::vector<std::string> trackNames; // one per track, empty where it has none
 };
 
 } // namespace quillora::render

@@ -1,20 +1,28 @@
 // quillora-render: an offline host. Loads the built module through the C ABI,
-// plays a MIDI file or the built-in demo through it and writes a WAV file.
+// plays the chosen channels of a MIDI file, or the built-in demo, through it
+// and writes a WAV file at the level asked for.
+#include "ChannelListing.h"
+#include "ChannelSelection.h"
 #include "CommandLine.h"
 #include "DemoPhrase.h"
 #include "HostedEffect.h"
+#include "LevelledOutput.h"
 #include "MidiFileReader.h"
 #include "OfflineRenderer.h"
+#include "OutputTarget.h"
 #include "ProgramFileLoading.h"
 #include "ProgressBar.h"
 #include "WavWriter.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,30 +102,50 @@ void listModule(HostedEffect& effect, int program) {
                     static_cast<double>(effect.parameter(i)), effect.parameterDisplay(i).c_str());
 }
 
+void warning(const std::string& text) {
+    std::fprintf(stderr, "quillora-render: warning: %s\n", text.c_str());
+}
+
+// A fixed-point file that clipped: by how much, and what would have kept it
+// (a gain that takes the peak just below full scale, from the gain given).
+void warnOfClipping(std::uint64_t clipped, std::uint64_t samples, double peakDbfs, double gainDb) {
+    char text[320];
+    std::snprintf(text, sizeof(text),
+                  "%llu samples (%.2f %%) beyond full scale were clipped, the peak was %+.1f "
+                  "dBFS; use --normalize, --gain %.1f or --format float",
+                  static_cast<unsigned long long>(clipped),
+                  100.0 * static_cast<double>(clipped) / static_cast<double>(samples), peakDbfs,
+                  gainDb - std::ceil(peakDbfs * 10.0) / 10.0 - 0.1);
+    warning(text);
+}
+
 int run(const RenderOptions& o) {
-    MidiSequence sequence;
+    MidiSequence file;
     if (o.list) {
         // Only the module's contents, as files and settings would leave them.
     } else if (o.midiFile) {
         try {
-            sequence = readMidiFile(*o.midiFile);
+            file = readMidiFile(*o.midiFile);
         } catch (const MidiFileError& e) {
             throw std::runtime_error(*o.midiFile + ": " + e.what());
         }
-        std::error_code error;
-        if (fs::equivalent(*o.midiFile, o.output, error))
-            throw UsageError("the output would overwrite the MIDI file " + *o.midiFile);
     } else {
-        sequence = demoPhrase();
+        file = demoPhrase();
     }
+    if (o.listChannels) {
+        std::fputs(listChannels(*o.midiFile, file, o.channels).c_str(), stdout);
+        return 0;
+    }
+    // The demo's program changes name our own programs.
+    ChannelChoice channels = o.channels;
+    channels.followProgramChanges |= !o.midiFile;
+    const SelectedPerformance selected = selectChannels(file, channels);
+    const MidiSequence& sequence = selected.played;
 
     // WAV sizes are 32-bit: refuse a performance whose file could not hold it
     // (a damaged tempo map can stretch a file to years) before rendering.
-    const int bytesPerSample = o.format == SampleFormat::pcm16   ? 2
-                               : o.format == SampleFormat::pcm24 ? 3
-                                                                 : 4;
     const double longest = (sequence.endSeconds + o.settings.maxTailSeconds + 1.0) *
-                           o.settings.sampleRate * 2.0 * bytesPerSample;
+                           o.settings.sampleRate * 2.0 * bytesPerSample(o.format);
     if (longest > 4294967295.0 - 4096.0)
         throw std::runtime_error(
             (o.midiFile ? *o.midiFile + ": " : std::string()) + "the performance lasts " +
@@ -127,11 +155,11 @@ int run(const RenderOptions& o) {
     HostedEffect effect(o.module ? *o.module : findModule());
     effect.prepare(o.settings.sampleRate, o.settings.blockSize);
     if (o.bankFile)
-        loadBankIntoAllPrograms(effect, *o.bankFile);
+        loadBankIntoAllPrograms(effect, *o.bankFile, warning);
     const int first = o.program.value_or(0);
     effect.selectProgram(first);
     if (o.presetFile)
-        loadPresetIntoCurrentProgram(effect, *o.presetFile);
+        loadPresetIntoCurrentProgram(effect, *o.presetFile, warning);
     std::vector<ParameterSetting> settings = o.parameters;
     if (!o.list && !o.midiFile && !o.presetFile && !o.bankFile)
         settings.insert(settings.begin(), {"Volume", kDemoVolume});
@@ -142,39 +170,54 @@ int run(const RenderOptions& o) {
     }
 
     // Before the temporary file exists, so that no interruption can leave it.
+    // A closed pipe or a file-size limit is then a failed write, reported.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    WavWriter wav(o.output, static_cast<int>(o.settings.sampleRate), o.format);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<std::string> inputs;
+    for (const std::optional<std::string>* input : {&o.midiFile, &o.presetFile, &o.bankFile})
+        if (*input)
+            inputs.push_back(**input);
+    OutputTarget target(o.output, inputs);
+    WavWriter wav(target, static_cast<int>(o.settings.sampleRate), o.format);
+    LevelledOutput output(wav, o.level);
     effect.resume();
 
-    ProgressBar bar(o.progress);
-    float loudest = 0.0f;
+    ProgressBar bar(o.progress, sequence.endSeconds);
     bool completed = false;
     OfflineRenderer renderer(effect.effect(), o.settings);
-    long long frames = renderer.render(
-        sequence,
-        [&](const float* l, const float* r, int n) {
-            for (int i = 0; i < n; ++i)
-                loudest = std::fmax(loudest, std::fmax(std::fabs(l[i]), std::fabs(r[i])));
-            wav.write(l, r, n);
-        },
+    const long long frames = renderer.render(
+        sequence, [&](const float* l, const float* r, int n) { output.write(l, r, n); },
         [&](const RenderProgress& p) { bar.update(p); }, interrupted, &completed);
     bar.finish();
     effect.suspend();
     if (!completed)
-        throw std::runtime_error("interrupted; nothing written");
-    wav.commit();
+        throw std::runtime_error(target.replacedWhole() ? "interrupted; nothing written"
+                                                        : "interrupted; " + target.name() +
+                                                              " holds an incomplete WAV");
+    output.finish();
 
-    std::printf("wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", peak %.1f dBFS\n",
-                o.output.c_str(), static_cast<double>(frames) / o.settings.sampleRate,
-                static_cast<int>(o.settings.sampleRate), formatName(o.format),
-                static_cast<int>(effect.dispatch(vst::effGetProgram)), effect.programName().c_str(),
-                loudest > 0.0f ? 20.0 * std::log10(static_cast<double>(loudest)) : -999.0);
+    // On standard error when standard output carries the audio.
+    std::FILE* report = target.sharesStandardOutput() ? stderr : stdout;
+    std::string level;
+    if (o.level.normalizeDbfs || o.level.gainDb != 0.0) {
+        char text[48];
+        std::snprintf(text, sizeof(text), ", gain %+.2f dB", output.gainDb());
+        level = text;
+    }
+    std::fprintf(report,
+                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channel%s %s%s, peak %+.2f dBFS, "
+                 "RMS %.1f dBFS%s\n",
+                 target.name().c_str(), static_cast<double>(frames) / o.settings.sampleRate,
+                 static_cast<int>(o.settings.sampleRate), formatName(o.format),
+                 static_cast<int>(effect.dispatch(vst::effGetProgram)),
+                 effect.programName().c_str(), std::has_single_bit(o.channels.channels) ? "" : "s",
+                 channelRanges(o.channels.channels).c_str(), level.c_str(), output.peakDbfs(),
+                 output.rmsDbfs(), skippedSummary(selected).c_str());
     if (wav.clippedSamples() > 0)
-        std::fprintf(stderr,
-                     "quillora-render: warning: %llu samples beyond full scale were clipped; "
-                     "lower the Volume (e.g. --param Volume=0.5) or use --format float\n",
-                     static_cast<unsigned long long>(wav.clippedSamples()));
+        warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
+                       output.peakDbfs(), output.gainDb());
     return 0;
 }
 

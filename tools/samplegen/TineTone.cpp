@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace quillora::samplegen {
@@ -12,6 +13,15 @@ namespace {
 constexpr double kBurstTopHz = 12000.0;
 constexpr double kBurstRolloff = 0.7; // per harmonic above the third
 constexpr double kBurstRiseSeconds = 1.5e-3;
+// The knock starts a little into the contact, so that the decimation filter's
+// reach keeps the row's first values near zero.
+constexpr double kKnockDelaySeconds = 0.6e-3;
+constexpr double kKnockRiseSeconds = 0.3e-3;
+constexpr double kKnockLengthTaus = 12.0;
+constexpr int kSwingPoints = 64; // per period, for the harmonics of a steady swing
+// Highest peak of the strike over the loop's RMS: a real note's crest, so
+// that the table's peak leaves the loops their level.
+constexpr double kMaxCrestDb = 11.0;
 
 } // namespace
 
@@ -30,13 +40,88 @@ TineTone::TineTone(const ToneRecipe& recipe)
     const double v = contactOmega_ * (std::cos(contactOmega_ * t) - std::cos(omega_ * t)) / d;
     freeAmplitude_ = std::hypot(x, v / omega_);
     freePhase_ = std::atan2(x, v / omega_) - omega_ * t;
+
+    for (int k = 0; k < kSwingPoints; ++k) {
+        const double ph = 2.0 * std::numbers::pi * k / kSwingPoints;
+        cosTable_.push_back(std::cos(ph));
+        sinTable_.push_back(std::sin(ph));
+    }
+    plateauAmplitude_ = findPlateauAmplitude();
+    swingLogSpan_ = std::log(recipe.attackAmplitude / plateauAmplitude_);
 }
 
-double TineTone::gridPhase(long long index) const {
-    // Phase of the fundamental taken from the index modulo one loop, so that
-    // every loop repeats bit for bit whatever the rounding of long products.
-    const long long k = (index * recipe_.periodsPerLoop) % gridLength_;
-    return 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(gridLength_);
+double TineTone::fluxSlope(double deflection) const {
+    // Flux through the coil falls off as a bell around the pole, with a narrow
+    // extra peak at the pole tip in the bass; the coil hears dFlux/dt.
+    const double u = deflection + recipe_.pickupOffset;
+    const double bell = 1.0 + u * u;
+    const double e = recipe_.poleTipWidth;
+    const double tip = 1.0 + (u / e) * (u / e);
+    return -2.0 * u / (bell * bell) - recipe_.poleTipFlux * 2.0 * u / (e * e * tip * tip);
+}
+
+TineTone::SwingHarmonics TineTone::swingHarmonics(double swing) const {
+    // Voltage of a steady swing, per unit of angular frequency.
+    double re1 = 0.0, im1 = 0.0, re2 = 0.0, im2 = 0.0, power = 0.0;
+    for (int k = 0; k < kSwingPoints; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const auto i2 = static_cast<std::size_t>((2 * k) % kSwingPoints);
+        const double v = fluxSlope(swing * sinTable_[i]) * swing * cosTable_[i];
+        re1 += v * cosTable_[i];
+        im1 += v * sinTable_[i];
+        re2 += v * cosTable_[i2];
+        im2 += v * sinTable_[i2];
+        power += v * v;
+    }
+    return {std::hypot(re1, im1), std::hypot(re2, im2), std::sqrt(power * kSwingPoints / 2.0)};
+}
+
+double TineTone::findPlateauAmplitude() const {
+    // The largest swing below the strike's whose second harmonic has fallen
+    // to the target: found on the branch the decaying tine passes through.
+    const double target = std::pow(10.0, recipe_.sustainH2Db / 20.0);
+    auto excess = [&](double a) {
+        const SwingHarmonics h = swingHarmonics(a);
+        return h.second - target * h.first;
+    };
+    double hi = recipe_.attackAmplitude;
+    if (excess(hi) <= 0.0)
+        return hi;
+    double lo = hi;
+    while (excess(lo) > 0.0 && lo > 1e-7) {
+        hi = lo;
+        lo /= 1.1;
+    }
+    for (int i = 0; i < 60; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (excess(mid) > 0.0 ? hi : lo) = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+double TineTone::swingWeight(double t) const {
+    if (t >= plateauSeconds_)
+        return 0.0;
+    const double u = t / plateauSeconds_;
+    return 1.0 - u * u * (3.0 - 2.0 * u);
+}
+
+double TineTone::swingWeightSlope(double t) const {
+    if (t >= plateauSeconds_)
+        return 0.0;
+    const double u = t / plateauSeconds_;
+    return -6.0 * u * (1.0 - u) / plateauSeconds_;
+}
+
+double TineTone::levelGain(double t, double swing) const {
+    // The pickup's voltage grows with the swing; scaled, the strike stands
+    // above the loop by the recipe's settle, counted on the geometric mean of
+    // the fundamental and the whole voltage: the fundamental still grows a
+    // little as the overtones die away, as in a real note, and the strike's
+    // peak leaves the loop a real note's level.
+    const SwingHarmonics h = swingHarmonics(swing);
+    const double w = swingWeight(t);
+    return std::pow(10.0, recipe_.settleDb * w / 20.0) / std::sqrt(h.first * h.whole);
 }
 
 double TineTone::settle(double t, double tau) const {
@@ -47,13 +132,11 @@ double TineTone::settle(double t, double tau) const {
     return q * q;
 }
 
-double TineTone::settleSlope(double t, double tau) const {
-    if (t >= plateauSeconds_)
-        return 0.0;
-    const double floor = std::exp(-plateauSeconds_ / tau);
-    const double e = std::exp(-t / tau);
-    const double q = (e - floor) / (1.0 - floor);
-    return 2.0 * q * (-e / tau) / (1.0 - floor);
+double TineTone::gridPhase(long long index) const {
+    // Phase of the fundamental taken from the index modulo one loop, so that
+    // every loop repeats bit for bit whatever the rounding of long products.
+    const long long k = (index * recipe_.periodsPerLoop) % gridLength_;
+    return 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(gridLength_);
 }
 
 TineTone::Motion TineTone::tineMotion(long long index) const {
@@ -70,23 +153,11 @@ TineTone::Motion TineTone::tineMotion(long long index) const {
         unit = std::sin(ph);
         unitSlope = omega_ * std::cos(ph);
     }
-    const double tau = plateauSeconds_ / 2.0;
-    const double span = recipe_.attackAmplitude - recipe_.plateauAmplitude;
-    const double a = recipe_.plateauAmplitude + span * settle(t, tau);
-    const double aSlope = span * settleSlope(t, tau);
-    return {a * unit, aSlope * unit + a * unitSlope};
-}
-
-double TineTone::pickupVoltage(const Motion& m) const {
-    // Flux through the coil falls off as a bell around the pole, with a narrow
-    // extra peak at the pole tip in the bass; the coil hears dFlux/dt.
-    const double u = m.deflection + recipe_.pickupOffset;
-    const double bell = 1.0 + u * u;
-    const double e = recipe_.poleTipWidth;
-    const double tip = 1.0 + (u / e) * (u / e);
-    const double dFlux =
-        -2.0 * u / (bell * bell) - recipe_.poleTipFlux * 2.0 * u / (e * e * tip * tip);
-    return dFlux * m.velocity;
+    // The swing decays exponentially in shape: its logarithm moves smoothly
+    // from the strike's to the plateau's.
+    const double a = plateauAmplitude_ * std::exp(swingLogSpan_ * swingWeight(t));
+    const double aSlope = a * swingLogSpan_ * swingWeightSlope(t);
+    return {a * unit, aSlope * unit + a * unitSlope, a};
 }
 
 double TineTone::pingAt(long long index, double fundamentalLevel) const {
@@ -97,7 +168,10 @@ double TineTone::pingAt(long long index, double fundamentalLevel) const {
     if (t < recipe_.contactSeconds)
         rise = 0.5 - 0.5 * std::cos(std::numbers::pi * t / recipe_.contactSeconds);
     const double level = fundamentalLevel * std::pow(10.0, recipe_.pingLevelDb / 20.0);
-    const double env = level * rise * settle(t, recipe_.pingTauSeconds);
+    // A free exponential decay, tapered to zero with zero slope at the plateau.
+    const double u = t / plateauSeconds_;
+    const double taper = (1.0 - u * u) * (1.0 - u * u);
+    const double env = level * rise * std::exp(-t / recipe_.pingTauSeconds) * taper;
     const double wm = 2.0 * std::numbers::pi * recipe_.pingRatio * recipe_.fundamentalHz * t;
     const double w1 = 2.0 * std::numbers::pi * recipe_.fundamentalHz * t;
     return env * (std::sin(wm) + recipe_.pingSideband1 * (std::sin(wm + w1) + std::sin(wm - w1)) +
@@ -129,10 +203,51 @@ double TineTone::burstAt(long long index, double fundamentalLevel) const {
     return env * sum;
 }
 
+double TineTone::knockAt(long long index, double fundamentalLevel, double noise) const {
+    const double t = static_cast<double>(index) / rate_ - kKnockDelaySeconds;
+    const double length = kKnockLengthTaus * recipe_.knockTauSeconds;
+    if (t < 0.0 || t >= length || t + kKnockDelaySeconds >= plateauSeconds_)
+        return 0.0;
+    double rise = 1.0;
+    if (t < kKnockRiseSeconds)
+        rise = 0.5 - 0.5 * std::cos(std::numbers::pi * t / kKnockRiseSeconds);
+    const double u = t / length;
+    const double env = fundamentalLevel * std::pow(10.0, recipe_.knockLevelDb / 20.0) * rise *
+                       std::exp(-t / recipe_.knockTauSeconds) * (1.0 - u) * (1.0 - u);
+    return env * noise;
+}
+
+void TineTone::limitStrikePeak(std::vector<double>& out) const {
+    // The smallest attenuation of the part before the loop, shaped like the
+    // swing's decay (so the loop itself is untouched and the level moves
+    // smoothly), that keeps every value under the crest limit.
+    const auto start = static_cast<std::size_t>(recipe_.plateauIndex) * kOversampling;
+    double power = 0.0;
+    for (std::size_t j = start; j < start + static_cast<std::size_t>(gridLength_); ++j)
+        power += out[j] * out[j];
+    const double cap =
+        std::sqrt(power / static_cast<double>(gridLength_)) * std::pow(10.0, kMaxCrestDb / 20.0);
+    double excessDb = 0.0;
+    for (std::size_t j = 0; j < start; ++j) {
+        const double w = swingWeight(static_cast<double>(j) / rate_);
+        if (std::fabs(out[j]) > cap && w > 0.0)
+            excessDb = std::max(excessDb, 20.0 * std::log10(std::fabs(out[j]) / cap) / w);
+    }
+    if (excessDb == 0.0)
+        return;
+    for (std::size_t j = 0; j < start; ++j)
+        out[j] *= std::pow(10.0, -excessDb * swingWeight(static_cast<double>(j) / rate_) / 20.0);
+}
+
 std::vector<double> TineTone::render(int count) const {
     std::vector<double> out(static_cast<std::size_t>(count));
-    for (int j = 0; j < count; ++j)
-        out[static_cast<std::size_t>(j)] = pickupVoltage(tineMotion(j));
+    const double loopGain = levelGain(plateauSeconds_, plateauAmplitude_);
+    for (int j = 0; j < count; ++j) {
+        const Motion m = tineMotion(j);
+        const double t = static_cast<double>(j) / rate_;
+        const double gain = t >= plateauSeconds_ ? loopGain : levelGain(t, m.swing);
+        out[static_cast<std::size_t>(j)] = fluxSlope(m.deflection) * m.velocity * gain;
+    }
 
     // Fundamental level of the loop, measured over one loop of the plateau.
     const long long start = static_cast<long long>(recipe_.plateauIndex) * kOversampling;
@@ -143,7 +258,13 @@ std::vector<double> TineTone::render(int count) const {
         re += out[static_cast<std::size_t>(j)] * std::cos(ph);
         im += out[static_cast<std::size_t>(j)] * std::sin(ph);
     }
-    const double fundamental = 2.0 * std::hypot(re, im) / static_cast<double>(gridLength_);
+    const double loopFundamental = 2.0 * std::hypot(re, im) / static_cast<double>(gridLength_);
+    // The attack's extras are set against the fundamental of the strike, as
+    // they are heard and measured; the swing's scaling moves it from the loop's.
+    const double strikeRatio = levelGain(0.0, recipe_.attackAmplitude) *
+                               swingHarmonics(recipe_.attackAmplitude).first /
+                               (loopGain * swingHarmonics(plateauAmplitude_).first);
+    const double fundamental = loopFundamental * strikeRatio;
 
     // The pickup's polarity puts the bigger swing on the positive side.
     double hi = 0.0;
@@ -153,14 +274,22 @@ std::vector<double> TineTone::render(int count) const {
         lo = std::min(lo, v);
     }
     const double sign = -lo > hi ? -1.0 : 1.0;
+    // The knock's noise: a fixed-seed generator, so every run is the same.
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(recipe_.row);
     for (int j = 0; j < count; ++j) {
         double& v = out[static_cast<std::size_t>(j)];
         v *= sign;
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        if (recipe_.hasKnock) {
+            const double noise = static_cast<double>(seed >> 11) * 0x1.0p-52 - 1.0;
+            v += knockAt(j, fundamental, noise);
+        }
         if (recipe_.hasPing)
             v += pingAt(j, fundamental);
         if (recipe_.hasBurst)
             v += burstAt(j, fundamental);
     }
+    limitStrikePeak(out);
     return out;
 }
 

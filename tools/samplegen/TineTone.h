@@ -1,10 +1,12 @@
 // One row's tone at the oversampled rate: a hammer's half-sine contact starts
-// the tine, whose deflection settles to a plateau amplitude; the pickup's
-// nonlinear flux law turns deflection and velocity into voltage; a short
-// inharmonic tine mode rings in the attack, and in the treble a burst of pickup
-// harmonics marks the strike; both are gone before the loop. From
-// the recipe's plateau index on, the signal repeats exactly every loop.
-// Calls nothing but the C++ maths library.
+// the tine with a knock; its swing then decays from the strike's to the one
+// the loop holds, a swing some seconds into a real note, so the tone
+// purifies the way a tine does; the pickup's nonlinear flux law turns
+// deflection and velocity into voltage, scaled so that the fundamental only
+// settles gently. A short inharmonic tine mode rings in the attack, and in the
+// treble a burst of pickup harmonics marks the strike; both are gone before
+// the loop. From the recipe's plateau index on, the signal repeats exactly
+// every loop. Calls nothing but the C++ maths library.
 #pragma once
 
 #include "tools/samplegen/ToneRecipe.h"
@@ -25,13 +27,25 @@ private:
     struct Motion {
         double deflection;
         double velocity;
+        double swing; // the slowly varying amplitude of the deflection
+    };
+    struct SwingHarmonics {
+        double first;
+        double second;
+        double whole; // root of the power of all harmonics, on the scale of the two above
     };
     Motion tineMotion(long long index) const;
-    double pickupVoltage(const Motion& m) const;
+    double fluxSlope(double deflection) const;
+    SwingHarmonics swingHarmonics(double swing) const;
+    double findPlateauAmplitude() const;
+    double swingWeight(double t) const; // 1 at the strike, 0 with zero slope at the plateau
+    double swingWeightSlope(double t) const;
+    double levelGain(double t, double swing) const;
     double pingAt(long long index, double fundamentalLevel) const;
     double burstAt(long long index, double fundamentalLevel) const;
+    double knockAt(long long index, double fundamentalLevel, double noise) const;
+    void limitStrikePeak(std::vector<double>& out) const;
     double settle(double t, double tau) const; // 1 at the strike, 0 with zero slope at the plateau
-    double settleSlope(double t, double tau) const;
     double gridPhase(long long index) const;
 
     ToneRecipe recipe_;
@@ -42,6 +56,10 @@ private:
     double freePhase_;
     double plateauSeconds_;
     long long gridLength_; // oversampled samples per loop
+    std::vector<double> cosTable_;
+    std::vector<double> sinTable_;
+    double plateauAmplitude_;
+    double swingLogSpan_; // log(attack / plateau amplitude)
 };
 
 } // namespace quillora::samplegen

@@ -11,15 +11,23 @@ namespace quillora::samplegen {
 namespace {
 
 struct RangeShape {
-    double amplitude; // medium-layer tine amplitude
+    double amplitude; // medium-layer tine amplitude at the strike
     double offset;
     double poleTipFlux;
     double softStrike; // tine amplitude of the soft and hard layers re medium
     double hardStrike;
-    double pingDb; // medium layer; NAN where the partial lies above the band
+    double sustainH2Db;     // medium layer's loop: H2 re H1 about 1.5 to 2 s into a real note
+    double sustainSpreadDb; // the hard layer's loop this much brighter, the soft one darker
+    // The attack partial at the strike, soft / medium / hard; NAN where it
+    // lies above the band. The bass's short soft and medium rows must ring it
+    // out before their early loops, so they strike it harder.
+    double pingSoftDb;
+    double pingDb;
+    double pingHardDb;
     double pingTauMs;
     double sideband1;
     double sideband2;
+    double knockDb; // medium layer's hammer knock; NAN for none
     double burstDb; // medium layer's fast pickup harmonics; NAN for none
     double burstTauMs;
 };
@@ -28,35 +36,41 @@ struct RangeShape {
 // amplitude: even harmonics, bark); treble tines move little on the flank of
 // the flux bell and sound almost pure, so there the strike shows mostly in a
 // short burst of pickup harmonics. Higher ranges spread their strikes wider
-// because their pickups respond less to the amplitude.
+// because their pickups respond less to the amplitude. The two top ranges
+// have no burst: the engine's interpolation would mirror its harmonics into
+// lines that are not partials of the note.
 constexpr std::array<RangeShape, kNumRanges> kRanges{{
-    {1.22, 0.12, 0.3, 0.62, 1.37, -30.0, 90.0, 0.10, 0.55, NAN, 0.0},
-    {0.86, 0.12, 0.3, 0.62, 1.4, -30.0, 90.0, 0.10, 0.55, NAN, 0.0},
-    {0.65, 0.12, 0.3, 0.6, 1.4, -28.0, 90.0, 0.10, 0.30, NAN, 0.0},
-    {1.08, 0.285, 0.0, 0.6, 1.4, -29.0, 90.0, 0.10, 0.20, NAN, 0.0},
-    {0.802, 0.375, 0.0, 0.6, 1.45, -38.5, 75.0, 0.20, 0.06, NAN, 0.0},
-    {0.561, 0.475, 0.0, 0.55, 1.55, -54.0, 42.0, 0.20, 0.06, NAN, 0.0},
-    {0.469, 0.525, 0.0, 0.5, 1.6, -59.0, 42.0, 0.20, 0.06, NAN, 0.0},
-    {0.309, 0.55, 0.0, 0.42, 1.6, NAN, 0.0, 0.0, 0.0, -28.5, 25.0},
-    {0.192, 0.575, 0.0, 0.5, 1.6, NAN, 0.0, 0.0, 0.0, -30.0, 25.0},
-    {0.12, 0.675, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -27.0, 20.0},
-    {0.06, 0.70, 0.0, 0.6, 1.6, NAN, 0.0, 0.0, 0.0, -23.0, 20.0},
+    {1.22, 0.12, 0.3, 0.62, 1.37, 6.2, 1.2, -14.0, -1.0, -24.0, 90.0, 0.10, 0.55, 5.0, NAN, 0.0},
+    {0.86, 0.12, 0.3, 0.62, 1.4, 1.3, 0.8, -14.0, -10.0, -24.0, 90.0, 0.10, 0.55, 0.0, NAN, 0.0},
+    {0.65, 0.12, 0.3, 0.6, 1.4, -3.2, 0.8, -39.0, -31.0, -25.0, 90.0, 0.10, 0.30, -10.0, NAN, 0.0},
+    {1.08, 0.285, 0.0, 0.6, 1.4, -8.4, 0.8, -40.0, -32.0, -26.0, 90.0, 0.10, 0.20, NAN, NAN, 0.0},
+    {0.802, 0.375, 0.0, 0.6, 1.45, -14.1, 1.5, -49.5, -41.5, -35.5, 75.0, 0.20, 0.06, NAN, NAN,
+     0.0},
+    {0.561, 0.475, 0.0, 0.55, 1.55, -27.0, 0.8, -65.0, -57.0, -51.0, 42.0, 0.20, 0.06, NAN, NAN,
+     0.0},
+    {0.469, 0.525, 0.0, 0.5, 1.6, -32.0, 0.8, -70.0, -62.0, -56.0, 42.0, 0.20, 0.06, NAN, NAN, 0.0},
+    {0.309, 0.55, 0.0, 0.42, 1.6, -43.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, -28.5, 25.0},
+    {0.192, 0.575, 0.0, 0.75, 1.6, -52.4, 1.0, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, -30.0, 25.0},
+    {0.12, 0.675, 0.0, 0.6, 3.0, -51.4, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, 0.0},
+    {0.06, 0.70, 0.0, 0.6, 4.0, -62.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, 0.0},
 }};
 
 struct LayerShape {
-    double settleDb;     // amplitude fall from the strike to the loop
-    double pingShiftDb;  // attack partial re the medium layer
+    double settleDb;     // fundamental's fall from the strike to the loop
+    double sustainShift; // loop brightness, in units of the range's spread
+    double knockShiftDb; // knock re the medium layer
     double burstShiftDb; // fast harmonics re the medium layer
 };
 
 constexpr std::array<LayerShape, kRowsPerRange> kLayers{{
-    {1.0, -8.0, -20.0},
-    {1.5, 0.0, 0.0},
-    {2.0, 6.0, 10.0},
+    {1.0, -1.0, -4.0, -20.0},
+    {1.5, 0.0, 0.0, 0.0},
+    {2.0, 1.0, 3.0, 10.0},
 }};
 // The two top ranges have one tone for soft and medium; it sits between them.
-constexpr LayerShape kSharedSoftMedium{1.25, -4.0, -12.0};
+constexpr LayerShape kSharedSoftMedium{1.25, -0.5, -2.0, -12.0};
 
+constexpr double kKnockTauSeconds = 1.0e-3;
 constexpr double kPingRatio = 19.47;
 constexpr double kBassContactSeconds = 3.0e-3;
 // Samples between the plateau and the loop start: room for the decimation
@@ -92,7 +106,8 @@ ToneRecipe toneRecipeForRow(int row) {
                           : layer == 2 ? rs.hardStrike
                                        : 1.0;
     r.attackAmplitude = rs.amplitude * strike;
-    r.plateauAmplitude = r.attackAmplitude * std::pow(10.0, -ls.settleDb / 20.0);
+    r.sustainH2Db = rs.sustainH2Db + ls.sustainShift * rs.sustainSpreadDb;
+    r.settleDb = ls.settleDb;
     r.pickupOffset = rs.offset;
     r.poleTipFlux = rs.poleTipFlux;
 
@@ -104,10 +119,18 @@ ToneRecipe toneRecipeForRow(int row) {
     r.hasPing = !std::isnan(rs.pingDb);
     if (r.hasPing) {
         r.pingRatio = kPingRatio;
-        r.pingLevelDb = rs.pingDb + ls.pingShiftDb;
+        r.pingLevelDb = shared       ? 0.5 * (rs.pingSoftDb + rs.pingDb)
+                        : layer == 0 ? rs.pingSoftDb
+                        : layer == 2 ? rs.pingHardDb
+                                     : rs.pingDb;
         r.pingTauSeconds = rs.pingTauMs * 1e-3;
         r.pingSideband1 = rs.sideband1;
         r.pingSideband2 = rs.sideband2;
+    }
+    r.hasKnock = !std::isnan(rs.knockDb);
+    if (r.hasKnock) {
+        r.knockLevelDb = rs.knockDb + ls.knockShiftDb;
+        r.knockTauSeconds = kKnockTauSeconds;
     }
     r.hasBurst = !std::isnan(rs.burstDb);
     if (r.hasBurst) {

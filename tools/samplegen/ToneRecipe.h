@@ -1,7 +1,8 @@
-// The numbers that shape one row's tone: pitch on the loop grid, tine
-// amplitudes, pickup geometry, hammer contact and the attack partial. Fitted
-// per key range to measured tine-piano recordings and scaled per velocity
-// layer. Pure data; TineTone turns a recipe into a signal.
+// The numbers that shape one row's tone: pitch on the loop grid, the tine's
+// swing at the strike and the timbre it decays to, pickup geometry, hammer
+// contact, knock and the attack partial. Fitted per key range to measured
+// tine-piano recordings and scaled per velocity layer. Pure data; TineTone
+// turns a recipe into a signal.
 #pragma once
 
 namespace quillora::samplegen {
@@ -15,22 +16,29 @@ struct ToneRecipe {
     int plateauIndex = 0;   // from here on (row-relative) the tone is strictly periodic
     double fundamentalHz = 0.0;
 
-    double attackAmplitude = 0.0;  // tine deflection at the strike, in pickup widths
-    double plateauAmplitude = 0.0; // deflection that the loop holds
-    double pickupOffset = 0.0;     // rest position of the tine against the pole, in pickup widths
-    double poleTipFlux = 0.0;      // strength of the narrow flux peak at the pole tip
+    double attackAmplitude = 0.0; // tine deflection at the strike, in pickup widths
+    // The loop holds the swing of a note some seconds old: the one whose
+    // second harmonic lies this far from the fundamental (dB).
+    double sustainH2Db = 0.0;
+    double settleDb = 0.0;     // fall of the fundamental from the strike to the loop
+    double pickupOffset = 0.0; // rest position of the tine against the pole, in pickup widths
+    double poleTipFlux = 0.0;  // strength of the narrow flux peak at the pole tip
     double poleTipWidth = 0.3;
     double contactSeconds = 0.0; // hammer contact time
 
     bool hasPing = false; // short inharmonic tine mode in the attack
     double pingRatio = 0.0;
-    double pingLevelDb = 0.0; // at the strike, re the loop's fundamental
+    double pingLevelDb = 0.0; // at the strike, re the strike's fundamental
     double pingTauSeconds = 0.0;
     double pingSideband1 = 0.0; // pickup intermodulation at +-1 and +-2 f0
     double pingSideband2 = 0.0;
 
+    bool hasKnock = false;     // the hammer's broadband knock in the first milliseconds
+    double knockLevelDb = 0.0; // peak re the strike's fundamental
+    double knockTauSeconds = 0.0;
+
     bool hasBurst = false;     // fast-decaying pickup harmonics of a hard strike
-    double burstLevelDb = 0.0; // third harmonic at the strike, re the loop's fundamental
+    double burstLevelDb = 0.0; // third harmonic at the strike, re the strike's fundamental
     double burstTauSeconds = 0.0;
 };
 
