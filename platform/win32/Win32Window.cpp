@@ -131,24 +131,16 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (keyDown(wParam, lParam))
-            return 0;
-        break;
+        keyDown(message, wParam, lParam);
+        return 0;
     case WM_CHAR: {
-        wchar_t unit = static_cast<wchar_t>(wParam);
-        if (unit >= 0xd800 && unit < 0xdc00) {
-            highSurrogate_ = unit;
+        // A character that came without its key (an input method's, say).
+        char32_t c = joinSurrogates(static_cast<wchar_t>(wParam));
+        if (c == kHalfCharacter)
             return 0;
-        }
-        char32_t c = unit;
-        if (unit >= 0xdc00 && unit < 0xe000 && highSurrogate_)
-            c = 0x10000 + ((char32_t(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
-        highSurrogate_ = 0;
-        if (c < 0x20 || c == 0x7f)
-            return 0;
-        if (sink_.onKeyDown(makePlatformKey(0, c, heldModifiers())))
-            return 0;
-        break;
+        if (c < 0x20 || c == 0x7f || !sink_.onKeyDown(makePlatformKey(0, c, heldModifiers())))
+            passToHost(message, wParam, lParam);
+        return 0;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
@@ -157,9 +149,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             vkey ? 0
                  : static_cast<char32_t>(
                        MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) & 0xffff);
-        if ((vkey || c >= 0x20) && sink_.onKeyUp(makePlatformKey(vkey, c, heldModifiers())))
-            return 0;
-        break;
+        const bool used =
+            (vkey || c >= 0x20) && sink_.onKeyUp(makePlatformKey(vkey, c, heldModifiers()));
+        // The host gets the release of the keys it got the press of, and no other.
+        const std::size_t index = wParam & 0xff;
+        if (!used && passedDown_[index])
+            passToHost(message, wParam, lParam);
+        passedDown_[index] = false;
+        return 0;
     }
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
@@ -204,20 +201,54 @@ void Win32Window::mouseButton(int bit, bool down, bool doubleClick, LPARAM posit
     }
 }
 
-bool Win32Window::keyDown(WPARAM virtualKey, LPARAM flags) {
+void Win32Window::keyDown(UINT message, WPARAM virtualKey, LPARAM flags) {
     int vkey = vkeyFromWin32VirtualKey(static_cast<unsigned>(virtualKey), (flags >> 24) & 1);
-    if (vkey == 0)
-        return false; // a character key: its WM_CHAR follows
-    // Keys such as Space or the numpad also make a character: report both at once.
+    // The character the key makes waits in the queue (the host's loop translated
+    // the key before dispatching it): taken now, so a key is reported once and
+    // a key passed on does not leave its character behind.
+    // Only the character messages of this key's kind: the range between them
+    // holds the next keys' own messages, which must stay in the queue.
+    const UINT first = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    const UINT last = message == WM_SYSKEYDOWN ? WM_SYSDEADCHAR : WM_DEADCHAR;
     char32_t character = 0;
     MSG next;
-    if (PeekMessageW(&next, hwnd_, WM_CHAR, WM_CHAR, PM_NOREMOVE)) {
-        wchar_t unit = static_cast<wchar_t>(next.wParam);
-        PeekMessageW(&next, hwnd_, WM_CHAR, WM_CHAR, PM_REMOVE);
-        if (unit >= 0x20 && unit != 0x7f && (unit < 0xd800 || unit >= 0xe000))
-            character = unit;
+    while (PeekMessageW(&next, hwnd_, first, last, PM_REMOVE)) {
+        if (next.message == WM_DEADCHAR || next.message == WM_SYSDEADCHAR)
+            break; // a dead key: its character comes with the next key
+        character = joinSurrogates(static_cast<wchar_t>(next.wParam));
+        if (character != kHalfCharacter)
+            break;
     }
-    return sink_.onKeyDown(makePlatformKey(vkey, character, heldModifiers()));
+    if (character == kHalfCharacter || character < 0x20 || character == 0x7f)
+        character = 0;
+    std::shared_ptr<bool> alive = alive_;
+    const bool used =
+        (vkey || character) && sink_.onKeyDown(makePlatformKey(vkey, character, heldModifiers()));
+    if (!*alive)
+        return;
+    passedDown_[virtualKey & 0xff] = !used;
+    if (!used)
+        passToHost(message, virtualKey, flags);
+}
+
+char32_t Win32Window::joinSurrogates(wchar_t unit) {
+    if (unit >= 0xd800 && unit < 0xdc00) {
+        highSurrogate_ = unit;
+        return kHalfCharacter;
+    }
+    char32_t c = unit;
+    if (unit >= 0xdc00 && unit < 0xe000 && highSurrogate_)
+        c = 0x10000 + ((char32_t(highSurrogate_) - 0xd800) << 10) + (unit - 0xdc00);
+    highSurrogate_ = 0;
+    return c;
+}
+
+void Win32Window::passToHost(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Posted, not sent: the host's loop then handles the key as its own (its
+    // accelerators, its translation into characters), and may close the
+    // editor in answer without doing so under this call.
+    if (HWND parent = hwnd_ ? GetParent(hwnd_) : nullptr)
+        PostMessageW(parent, message, wParam, lParam);
 }
 
 void Win32Window::paint() {

@@ -1,7 +1,8 @@
 // The Windows back-end's window: a child of the host's HWND that shows the
 // kit's surface with GDI and turns mouse, wheel and key messages into the
-// kit's events; runs the native pop-up menu and the native edit box. OLE is
-// initialised for the thread while the window exists (balanced).
+// kit's events, passing the keys the kit does not use on to the host's window;
+// runs the native pop-up menu and the native edit box. OLE is initialised for
+// the thread while the window exists (balanced).
 // May call: Win32, the other files of platform/win32, platform/shared.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include <windows.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,7 +45,11 @@ private:
     void paint();
     void blit(HDC dc, const gui::PlatformRect& area);
     void mouseButton(int bit, bool down, bool doubleClick, LPARAM position);
-    bool keyDown(WPARAM virtualKey, LPARAM flags);
+    void keyDown(UINT message, WPARAM virtualKey, LPARAM flags);
+    // A UTF-16 unit to a character; kHalfCharacter for the first of a pair.
+    char32_t joinSurrogates(wchar_t unit);
+    static constexpr char32_t kHalfCharacter = 0xffffffff;
+    void passToHost(UINT message, WPARAM wParam, LPARAM lParam);
     void finishTextEdit(bool commit);
 
     Win32WindowClass class_;
@@ -56,6 +62,7 @@ private:
     int heldButtons_ = 0;
     bool captureRequested_ = false;
     wchar_t highSurrogate_ = 0;
+    std::bitset<256> passedDown_; // virtual keys whose press went to the host
     std::unique_ptr<Win32TextEdit> edit_;
     std::function<void(const std::string&)> editDone_;
     // Cleared by the destructor: modal loops check it before touching us again.

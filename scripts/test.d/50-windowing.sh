@@ -48,11 +48,13 @@ mkdir -p "$shots"
 export QUILLORA_SHOT_DIR="$shots"
 failed=0
 
-echo "X11 on Xvfb $display: child of a host window, XTest click/drag/wheel/keys, read-back"
-echo "  equals the presented surface (XShm and plain), the kit's frame equals its offscreen"
-echo "  render after the same click and drag, pop-up menu (click, keys, Escape, beside),"
-echo "  inline editor (typing, caret keys, UTF-8, Escape, click beside, limit, clipboard),"
-echo "  the host destroying its window first"
+echo "X11 on Xvfb $display: child of a host window, XTest click/drag/wheel, keys left to the"
+echo "  host's window, read-back equals the presented surface (XShm and plain), the kit's frame"
+echo "  equals its offscreen render after the same click and drag and while its menu is open,"
+echo "  modal pop-up menu (click, keys, Escape, beside, grabs gone at close, read-back equals"
+echo "  its offscreen drawing), inline editor (typing, caret keys, UTF-8, Escape, click beside,"
+echo "  limit, clipboard, read-back, focus given back), several windows, the host destroying"
+echo "  its window first"
 timeout 180 "$x11_test" --gtest_brief=1 || failed=1
 echo "The module's editor on X11, opened by a stand-in host through effEditOpen: XTest drags,"
 echo "  wheel, buttons, menu, renaming, about picture, each compared with the headless render;"
@@ -66,9 +68,9 @@ fi
 # A Wine session left from the windows stage would keep its desktop on another display.
 timeout 30 wineserver -w || true
 echo "Windows under Wine on $display: child of a host HWND, class registration, SendInput"
-echo "  click/drag with capture, wheel, keys, read-back and PrintWindow, the kit's frame equals"
-echo "  its offscreen render, TrackPopupMenu with column breaks (keys, Escape, click), EDIT box"
-echo "  (typing, Escape, focus loss, limit)"
+echo "  click/drag with capture, wheel, keys (unused ones passed to the host's window), read-back"
+echo "  and PrintWindow, the kit's frame equals its offscreen render, TrackPopupMenu with column"
+echo "  breaks (keys, Escape, click), EDIT box (typing, Escape, focus loss, limit), several windows"
 timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
 timeout 30 wineserver -w || true
 echo "The module's editor under Wine, opened by a stand-in host through effEditOpen: SendInput"

@@ -45,11 +45,11 @@ public:
     }
     bool onKeyDown(const gui::PlatformKey& key) override {
         keysDown.push_back(key);
-        return true;
+        return usesKeys;
     }
     bool onKeyUp(const gui::PlatformKey& key) override {
         keysUp.push_back(key);
-        return true;
+        return usesKeys;
     }
     void onExpose(const gui::PlatformRect& area) override {
         ++exposes;
@@ -72,6 +72,7 @@ public:
     std::vector<MouseEvent> mouse;
     std::vector<gui::PlatformKey> keysDown, keysUp;
     int exposes = 0;
+    bool usesKeys = true; // what the sink answers for every key
     gui::PlatformWindow* window = nullptr;
 };
 

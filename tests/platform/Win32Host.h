@@ -1,6 +1,7 @@
 // A stand-in host for the Windows back-end tests (run under Wine with a
-// display): a top-level window as the editor's parent, SendInput input, the
-// message loop, read-back and screen shots.
+// display): a top-level window as the editor's parent that records the key
+// messages it receives, SendInput input, the message loop, read-back and
+// screen shots.
 #pragma once
 
 #include <windows.h>
@@ -29,11 +30,17 @@ inline void later(int milliseconds, std::function<void()> action) {
     SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &runPending);
 }
 
+struct KeyMessage {
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const KeyMessage&) const = default;
+};
+
 class Win32Host {
 public:
     Win32Host(int width, int height) {
         WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpfnWndProc = &Win32Host::procedure;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
         wc.lpszClassName = L"QuilloraTestHost";
@@ -49,6 +56,13 @@ public:
     Win32Host& operator=(const Win32Host&) = delete;
 
     HWND window() const { return window_; }
+
+    // The key and character messages that reached the host's window since the last call.
+    static std::vector<KeyMessage> keysReceived() {
+        std::vector<KeyMessage> out;
+        out.swap(received());
+        return out;
+    }
 
     static void pumpOnce() {
         MSG msg;
@@ -170,6 +184,24 @@ public:
     }
 
 private:
+    static std::vector<KeyMessage>& received() {
+        static std::vector<KeyMessage> messages;
+        return messages;
+    }
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+            received().push_back({message, wParam});
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
     static std::vector<std::uint32_t> copy(HDC source, int x, int y, int width, int height) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;

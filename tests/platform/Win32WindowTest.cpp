@@ -192,6 +192,75 @@ TEST_F(Win32WindowTest, TakesTheKeyboardFocusOnClickAndTranslatesKeys) {
     EXPECT_EQ(keys[2].character, ' ');
     EXPECT_EQ(keys[3].virtualKey, vst::VKEY_UP);
     EXPECT_EQ(keys[3].modifiers, vst::MODIFIER_COMMAND);
+    EXPECT_TRUE(Win32Host::keysReceived().empty()); // all of them used
+}
+
+TEST_F(Win32WindowTest, PassesTheKeysTheKitDoesNotUseToTheHostWindow) {
+    using test::KeyMessage;
+    sink.usesKeys = false;
+    click(10, 10);
+    Win32Host::keysReceived();
+    Win32Host::tap(VK_SPACE);
+    Win32Host::tap('A');
+    Win32Host::tap(VK_F5);
+    Win32Host::pump(30);
+    Win32Host::key(VK_MENU, true);
+    Win32Host::tap('X');
+    Win32Host::key(VK_MENU, false);
+    Win32Host::pump(30);
+    // The host's own loop makes the characters of the keys it was given.
+    std::vector<KeyMessage> seen = Win32Host::keysReceived();
+    const std::vector<KeyMessage> expected = {
+        {WM_KEYDOWN, VK_SPACE},   {WM_CHAR, ' '},       {WM_KEYUP, VK_SPACE}, {WM_KEYDOWN, 'A'},
+        {WM_CHAR, 'a'},           {WM_KEYUP, 'A'},      {WM_KEYDOWN, VK_F5},  {WM_KEYUP, VK_F5},
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'},    {WM_SYSKEYUP, 'X'}};
+    ASSERT_EQ(seen.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<KeyMessage>(seen.begin(), seen.end() - 1), expected);
+    // Alt's release, as the system reports it after another key.
+    EXPECT_EQ(seen.back().wParam, WPARAM{VK_MENU});
+    // The kit was asked first, once per key.
+    ASSERT_EQ(sink.keysDown.size(), 5u); // Space, a, F5, Alt, Alt+x
+    EXPECT_EQ(sink.keysDown[0].virtualKey, vst::VKEY_SPACE);
+    EXPECT_EQ(sink.keysDown[1].character, 'a');
+    EXPECT_EQ(sink.keysDown[4].character, 'x');
+    EXPECT_EQ(sink.keysDown[4].modifiers, vst::MODIFIER_ALTERNATE);
+}
+
+TEST_F(Win32WindowTest, SeveralWindowsOpenAtOnceAndOpenedAndClosedManyTimes) {
+    sink.usesKeys = false;
+    PaintingSink secondSink;
+    secondSink.usesKeys = false;
+    auto second = gui::createPlatformWindow(host->window(), 300, 100, secondSink);
+    ASSERT_TRUE(second);
+    secondSink.window = second.get();
+    // Each passes the space bar on to the host.
+    for (HWND h : {handle, static_cast<HWND>(second->nativeHandle())}) {
+        SetFocus(h);
+        Win32Host::pump(20);
+        Win32Host::keysReceived();
+        Win32Host::tap(VK_SPACE);
+        Win32Host::pump(20);
+        std::vector<test::KeyMessage> seen = Win32Host::keysReceived();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), (test::KeyMessage{WM_KEYDOWN, VK_SPACE}));
+    }
+    second.reset();
+    // Windows come and go, each with an edit left open, while the first stays.
+    int cycles = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+         std::chrono::steady_clock::now() < end; ++cycles) {
+        PaintingSink s;
+        auto w = gui::createPlatformWindow(host->window(), 200, 80, s);
+        ASSERT_TRUE(w);
+        s.window = w.get();
+        s.paint(20, 20, 5, 0xff0000ffu);
+        w->beginTextEdit({5, 5, 100, 21}, "x", {}, [](const std::string&) {});
+        Win32Host::pump(5);
+    }
+    EXPECT_GT(cycles, 3);
+    click(100, 100);
+    EXPECT_EQ(events('d').size(), 1u);
+    EXPECT_EQ(Win32Host::readBack(handle, kWidth, kHeight), sink.pixels);
 }
 
 TEST_F(Win32WindowTest, AnswersPrintWindowWithWhatItShows) {
@@ -265,6 +334,23 @@ public: // the shared gesture script drives it
 TEST_F(Win32FrameTest, ShowsExactlyTheOffscreenRenderAfterAClickAndADrag) {
     test::dragKnobAndPressButton(*this);
     Win32Host::screenshot("win32-frame");
+}
+
+TEST_F(Win32FrameTest, TheSpaceBarReachesTheHostWhileTheFrameIsOpen) {
+    const gui::CRect k = test::TestFrame::kKnob;
+    Win32Host::moveTo(handle, k.left + 30, k.top + 30);
+    Win32Host::button(MOUSEEVENTF_LEFTDOWN); // the knob takes the keys it uses
+    Win32Host::button(MOUSEEVENTF_LEFTUP);
+    settle();
+    Win32Host::keysReceived();
+    const float before = shown->knob->getValue();
+    Win32Host::tap(VK_SPACE);
+    Win32Host::tap(VK_UP);
+    settle();
+    std::vector<test::KeyMessage> seen = Win32Host::keysReceived();
+    EXPECT_EQ(seen, (std::vector<test::KeyMessage>{
+                        {WM_KEYDOWN, VK_SPACE}, {WM_CHAR, ' '}, {WM_KEYUP, VK_SPACE}}));
+    EXPECT_GT(shown->knob->getValue(), before); // the arrow turned the knob instead
 }
 
 TEST_F(Win32FrameTest, OpensTheKitsMenuAndTextFieldNatively) {
