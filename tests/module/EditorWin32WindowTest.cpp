@@ -24,10 +24,16 @@ using layout::kWidth;
 using ::test::later;
 using ::test::Win32Host;
 
-// One host window for all tests: Wine takes seconds to take a top-level window down.
-Win32Host& sharedHost() {
-    static Win32Host host(kWidth + 40, kHeight + 200);
+// One host window for all tests: Wine takes seconds to take a top-level window
+// down. A test that destroys it makes the next one.
+std::optional<Win32Host>& hostSlot() {
+    static std::optional<Win32Host> host;
     return host;
+}
+Win32Host& sharedHost() {
+    if (!hostSlot())
+        hostSlot().emplace(kWidth + 40, kHeight + 200);
+    return *hostSlot();
 }
 
 std::wstring wide(const std::string& ascii) {
@@ -36,11 +42,18 @@ std::wstring wide(const std::string& ascii) {
 
 class Win32Driver {
 public:
+    // A second instance gets a host window of its own, over the shared one.
+    Win32Driver() {
+        if (GetWindow(sharedHost().window(), GW_CHILD))
+            own.emplace(kWidth + 40, kHeight + 200);
+    }
+    HWND hostWindow() { return own ? own->window() : sharedHost().window(); }
+
     void open(PluginInstance& plugin) {
         shown = &plugin;
-        SetForegroundWindow(sharedHost().window());
-        ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, sharedHost().window()), 1);
-        editor = GetWindow(sharedHost().window(), GW_CHILD);
+        SetForegroundWindow(hostWindow());
+        ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, hostWindow()), 1);
+        editor = GetWindow(hostWindow(), GW_CHILD);
         ASSERT_NE(editor, nullptr);
         settle();
     }
@@ -101,6 +114,14 @@ public:
         Win32Host::screenshot(("win32-" + std::string(name)).c_str());
     }
 
+    // Takes the editor's window down with it, as hosts do.
+    void destroyHostWindow() {
+        hostSlot().reset();
+        Win32Host::pump(50);
+    }
+    void newHostWindow() { sharedHost(); }
+
+    std::optional<Win32Host> own;
     PluginInstance* shown = nullptr;
     HWND editor = nullptr;
 };
@@ -139,6 +160,15 @@ TEST_F(Win32EditorTest, OpensAndClosesTheAboutPicture) {
 }
 TEST_F(Win32EditorTest, ReopensWithTheValuesOfTheSecondOpen) {
     script->reopensWithTheValuesOfTheSecondOpen();
+}
+TEST_F(Win32EditorTest, SurvivesManyOpensAndCloses) {
+    script->survivesManyOpensAndCloses();
+}
+TEST_F(Win32EditorTest, WorksBesideAnotherInstance) {
+    script->worksBesideAnotherInstance();
+}
+TEST_F(Win32EditorTest, SurvivesTheHostDestroyingItsWindowFirst) {
+    script->survivesTheHostDestroyingItsWindowFirst();
 }
 
 // ---- the file commands through the real common dialogs

@@ -10,7 +10,7 @@
 // wheel(x, y, notches), pickFromMenu(x, y, downs, shot) (click at (x, y), step
 // down `downs` items with the keyboard, choose), clickAndType(x, y, text,
 // shot) (click, type, screenshot, Enter), settle() (pump and effEditIdle),
-// readBack(), screenshot(name).
+// readBack(), screenshot(name), destroyHostWindow() and newHostWindow().
 #pragma once
 
 #include "HeadlessEditor.h"
@@ -257,6 +257,46 @@ public:
         driver.open(shown);
         reference.open();
         EXPECT_EQ(differingPixels(), 0);
+    }
+
+    void survivesManyOpensAndCloses() {
+        for (int i = 0; i < 12; ++i) {
+            shown.dispatch(vst::effEditClose);
+            driver.open(shown);
+        }
+        wheel(layout::kVolumeKnob, -1);
+        EXPECT_EQ(differingPixels(), 0);
+    }
+
+    // A second instance opened over this one, worked and closed: this one
+    // shows again what it showed, and still answers.
+    void worksBesideAnotherInstance() {
+        {
+            EditorWindowScript<Driver> other;
+            other.wheel(layout::kVolumeKnob, -1);
+            other.click(layout::kNextButton);
+            EXPECT_EQ(other.differingPixels(), 0) << "the second instance";
+            EXPECT_EQ(other.program(), 1);
+            EXPECT_EQ(program(), 0);
+        }
+        EXPECT_EQ(differingPixels(), 0) << "the first, uncovered";
+        wheel(layout::kTuningKnob, 1);
+        EXPECT_EQ(differingPixels(), 0) << "the first, worked again";
+    }
+
+    void survivesTheHostDestroyingItsWindowFirst() {
+        driver.destroyHostWindow();
+        for (int i = 0; i < 10; ++i) {
+            shown.setParameter(3, 0.1f * static_cast<float>(i));
+            shown.dispatch(vst::effEditIdle);
+        }
+        shown.dispatch(vst::effEditClose);
+        driver.newHostWindow();
+        driver.open(shown);
+        reference.close();
+        reference.plugin().setParameter(3, shown.getParameter(3));
+        reference.open();
+        EXPECT_EQ(differingPixels(), 0) << "opened again in a new window";
     }
 
     Driver driver;

@@ -28,15 +28,15 @@ constexpr int kHostX = 40, kHostY = 30; // where X11Host puts its window
 
 class X11Driver {
 public:
-    X11Driver() : host(kWidth + 40, kHeight + 200) {}
+    X11Driver() { newHostWindow(); }
 
     void open(PluginInstance& plugin) {
         shown = &plugin;
-        ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, host.parent()), 1);
+        ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, host->parent()), 1);
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        const Window top = static_cast<Window>(reinterpret_cast<std::uintptr_t>(host.parent()));
-        XQueryTree(host.display(), top, &root, &parent, &children, &count);
+        const Window top = static_cast<Window>(reinterpret_cast<std::uintptr_t>(host->parent()));
+        XQueryTree(host->display(), top, &root, &parent, &children, &count);
         ASSERT_EQ(count, 1u) << "the editor is the host window's only child";
         editor = children[0];
         XFree(children);
@@ -47,23 +47,23 @@ public:
                           milliseconds);
     }
     void moveTo(int x, int y) {
-        host.moveTo(editor, x, y);
+        host->moveTo(editor, x, y);
         settle();
     }
     void press(int x, int y, int button) {
         moveTo(x, y);
-        host.button(static_cast<unsigned>(button), true);
+        host->button(static_cast<unsigned>(button), true);
         settle();
     }
     void release(int, int, int button) {
-        host.button(static_cast<unsigned>(button), false);
+        host->button(static_cast<unsigned>(button), false);
         settle();
     }
     void wheel(int x, int y, int notches) {
         moveTo(x, y);
         for (int i = 0; i < std::abs(notches); ++i) {
-            host.button(notches > 0 ? 4 : 5, true);
-            host.button(notches > 0 ? 4 : 5, false);
+            host->button(notches > 0 ? 4 : 5, true);
+            host->button(notches > 0 ? 4 : 5, false);
         }
         settle();
     }
@@ -82,7 +82,7 @@ public:
                 input.tap(XK_Return);
             },
             [&] {
-                host.button(1, true);
+                host->button(1, true);
                 settle();
             });
         settle();
@@ -93,10 +93,10 @@ public:
             const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             const KeySym key = c == ' ' ? XK_space : XStringToKeysym(std::string(1, lower).c_str());
             if (upper)
-                host.key(XK_Shift_L, true);
-            host.tap(key);
+                host->key(XK_Shift_L, true);
+            host->tap(key);
             if (upper)
-                host.key(XK_Shift_L, false);
+                host->key(XK_Shift_L, false);
         }
         settle();
     }
@@ -106,14 +106,14 @@ public:
         type(text);
         if (shot)
             screenshot(shot);
-        host.tap(XK_Return);
+        host->tap(XK_Return);
         settle();
     }
-    std::vector<std::uint32_t> readBack() { return host.readBack(editor, kWidth, kHeight); }
+    std::vector<std::uint32_t> readBack() { return host->readBack(editor, kWidth, kHeight); }
     // The host window and what hangs below it (the menu), from the screen.
     void screenshot(const char* name) {
         if (const char* dir = std::getenv("QUILLORA_SHOT_DIR")) {
-            XSync(host.display(), False);
+            XSync(host->display(), False);
             const std::string command = "import -window root -crop " + std::to_string(kWidth + 40) +
                                         "x" + std::to_string(kHeight + 200) + "+" +
                                         std::to_string(kHostX) + "+" + std::to_string(kHostY) +
@@ -122,7 +122,11 @@ public:
         }
     }
 
-    ::test::X11Host host;
+    // Takes the editor's window down with it, as hosts do.
+    void destroyHostWindow() { host.reset(); }
+    void newHostWindow() { host.emplace(kWidth + 40, kHeight + 200); }
+
+    std::optional<::test::X11Host> host;
     PluginInstance* shown = nullptr;
     Window editor = 0;
 };
@@ -165,6 +169,15 @@ TEST_F(X11EditorTest, OpensAndClosesTheAboutPicture) {
 }
 TEST_F(X11EditorTest, ReopensWithTheValuesOfTheSecondOpen) {
     script->reopensWithTheValuesOfTheSecondOpen();
+}
+TEST_F(X11EditorTest, SurvivesManyOpensAndCloses) {
+    script->survivesManyOpensAndCloses();
+}
+TEST_F(X11EditorTest, WorksBesideAnotherInstance) {
+    script->worksBesideAnotherInstance();
+}
+TEST_F(X11EditorTest, SurvivesTheHostDestroyingItsWindowFirst) {
+    script->survivesTheHostDestroyingItsWindowFirst();
 }
 
 // ---- the file commands from the menu, with a stand-in zenity on PATH
@@ -224,7 +237,7 @@ TEST_F(X11FileCommandsTest, SavesAndLoadsAPresetThroughTheDialog) {
     EXPECT_NE(std::find(asked.begin(), asked.end(), "--title=Save Preset"), asked.end());
     // The dialog belongs to the editor's window or the host's window around it.
     const std::string hostWindow =
-        std::to_string(reinterpret_cast<std::uintptr_t>(script->driver.host.parent()));
+        std::to_string(reinterpret_cast<std::uintptr_t>(script->driver.host->parent()));
     const std::string editorWindow = std::to_string(script->driver.editor);
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const std::string& a) {
         return a == "--attach=" + hostWindow || a == "--attach=" + editorWindow;
