@@ -190,7 +190,7 @@ public:
               found_ = true;
               std::this_thread::sleep_for(std::chrono::milliseconds(500));
               SetForegroundWindow(dialog);
-              std::string shot = "win32-dialog";
+              std::string shot = "win32-dialog-";
               for (const wchar_t* c = title; *c; ++c)
                   shot += *c == L' ' ? '-' : static_cast<char>(std::tolower(*c));
               Win32Host::screenshot(shot.c_str());
