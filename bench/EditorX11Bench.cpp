@@ -111,78 +111,78 @@ double seconds(F&& f) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_EditorOpen(benchmark::State& state) {
+// An instance with its editor open and settled, or null (the case is then skipped).
+std::unique_ptr<Instance> openInstance(benchmark::State& state) {
     if (!haveDisplay(state))
-        return;
-    Instance instance;
-    for (auto _ : state) {
-        bool ok = false;
-        state.SetIterationTime(seconds([&] { ok = instance.open(); }));
-        if (!ok) {
-            state.SkipWithError("effEditOpen failed");
-            return;
-        }
-        instance.close();
+        return nullptr;
+    auto instance = std::make_unique<Instance>();
+    if (!instance->open()) {
+        state.SkipWithError("effEditOpen failed");
+        return nullptr;
     }
+    instance->settle();
+    return instance;
 }
-BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_EditorOpenAndFirstIdle(benchmark::State& state) {
-    if (!haveDisplay(state))
+// The time of the idle calls until `changed` holds: the first that finds the
+// input is the one that handles it. Negative when nothing changed.
+template <typename Changed>
+double idleUntil(Instance& instance, Changed&& changed) {
+    double elapsed = 0;
+    for (int tries = 0; tries < 1000 && !changed(); ++tries)
+        elapsed += seconds([&] { instance.idle(); });
+    return changed() ? elapsed : -1.0;
+}
+
+// Open alone (argument 0), or open with the first idle that draws (argument 1).
+void BM_EditorOpen(benchmark::State& state) {
+    std::unique_ptr<Instance> instance = openInstance(state);
+    if (!instance)
         return;
-    Instance instance;
+    instance->close();
     for (auto _ : state) {
         bool ok = false;
         state.SetIterationTime(seconds([&] {
-            ok = instance.open();
-            instance.idle();
+            ok = instance->open();
+            if (state.range(0))
+                instance->idle();
         }));
         if (!ok) {
             state.SkipWithError("effEditOpen failed");
             return;
         }
-        instance.close();
+        instance->close();
     }
 }
-BENCHMARK(BM_EditorOpenAndFirstIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EditorIdleNothingChanged(benchmark::State& state) {
-    if (!haveDisplay(state))
+    std::unique_ptr<Instance> instance = openInstance(state);
+    if (!instance)
         return;
-    Instance instance;
-    if (!instance.open()) {
-        state.SkipWithError("effEditOpen failed");
-        return;
-    }
-    instance.settle();
     for (auto _ : state)
-        instance.idle();
+        instance->idle();
 }
 BENCHMARK(BM_EditorIdleNothingChanged)->Unit(benchmark::kMicrosecond);
 
 // Wheel notches over the Volume knob, down and up in turn so the value stays
-// inside its range; each timed idle is the one that finds the notch.
+// inside its range.
 void BM_EditorKnobStepUnderWheel(benchmark::State& state) {
-    if (!haveDisplay(state))
+    std::unique_ptr<Instance> instance = openInstance(state);
+    if (!instance)
         return;
-    Instance instance;
-    if (!instance.open()) {
-        state.SkipWithError("effEditOpen failed");
-        return;
-    }
-    ::test::X11Host& host = instance.host();
-    host.moveTo(instance.editor(), 760, 232);
-    instance.settle();
+    ::test::X11Host& host = instance->host();
+    host.moveTo(instance->editor(), 760, 232);
+    instance->settle();
     bool down = true;
     for (auto _ : state) {
-        const float before = instance.parameter(12);
+        const float before = instance->parameter(12);
         host.button(down ? 5 : 4, true);
         host.button(down ? 5 : 4, false);
         down = !down;
-        double elapsed = 0;
-        for (int tries = 0; tries < 1000 && instance.parameter(12) == before; ++tries)
-            elapsed += seconds([&] { instance.idle(); });
-        if (instance.parameter(12) == before) {
+        const double elapsed =
+            idleUntil(*instance, [&] { return instance->parameter(12) != before; });
+        if (elapsed < 0) {
             state.SkipWithError("the wheel did not reach the knob");
             return;
         }
@@ -193,29 +193,22 @@ BENCHMARK(BM_EditorKnobStepUnderWheel)->UseManualTime()->Unit(benchmark::kMicros
 
 // A click on the title shows the about picture over the whole window, a
 // click elsewhere on it takes it away: each is a redraw and blit of the whole
-// frame, timed over the idle calls until the click has been handled.
+// frame.
 void BM_EditorFullRedraw(benchmark::State& state) {
-    if (!haveDisplay(state))
+    std::unique_ptr<Instance> instance = openInstance(state);
+    if (!instance)
         return;
-    Instance instance;
-    if (!instance.open()) {
-        state.SkipWithError("effEditOpen failed");
-        return;
-    }
-    ::test::X11Host& host = instance.host();
-    instance.settle();
+    ::test::X11Host& host = instance->host();
     bool showing = false;
     for (auto _ : state) {
         // Apart from each other, so that no two clicks make a double click.
-        host.moveTo(instance.editor(), showing ? 600 : 400, showing ? 200 : 68);
+        host.moveTo(instance->editor(), showing ? 600 : 400, showing ? 200 : 68);
         host.button(1, true);
         host.button(1, false);
         showing = !showing;
         const int before = aboutNotifications;
-        double elapsed = 0;
-        for (int tries = 0; tries < 1000 && aboutNotifications == before; ++tries)
-            elapsed += seconds([&] { instance.idle(); });
-        if (aboutNotifications == before) {
+        const double elapsed = idleUntil(*instance, [&] { return aboutNotifications != before; });
+        if (elapsed < 0) {
             state.SkipWithError("the click did not reach the title");
             return;
         }

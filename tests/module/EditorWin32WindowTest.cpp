@@ -221,6 +221,19 @@ protected:
         script->driver.settle(200);
         EXPECT_TRUE(typist.found()) << "no dialog titled as asked";
     }
+    // Saves with `parameter` at 0.25 through the dialog titled "Save <what>",
+    // checks the file's header, turns the parameter to 0.75 and loads the file
+    // back through "Load <what>". Menu entries: save, then load right after it.
+    void saveTurnAndLoad(int saveEntry, const std::wstring& what, const fs::path& file,
+                         const std::string& header, int parameter) {
+        PluginInstance& shown = script->shown;
+        shown.setParameter(parameter, 0.25f);
+        choose(saveEntry, (L"Save " + what).c_str(), file);
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(read(file).rfind(header + "\r\n", 0), 0u);
+        shown.setParameter(parameter, 0.75f);
+        choose(saveEntry + 1, (L"Load " + what).c_str(), file);
+    }
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -235,15 +248,8 @@ protected:
 };
 
 TEST_F(Win32FileCommandsTest, SavesAndLoadsAPresetThroughTheCommonDialogs) {
+    saveTurnAndLoad(0, L"Preset", folder / "wine.vkp", "Quillora Preset", 1);
     PluginInstance& shown = script->shown;
-    shown.setParameter(1, 0.25f);
-    const fs::path file = folder / "wine.vkp";
-    choose(0, L"Save Preset", file);
-    ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(read(file).rfind("Quillora Preset\r\n", 0), 0u);
-
-    shown.setParameter(1, 0.75f);
-    choose(1, L"Load Preset", file);
     EXPECT_EQ(shown.getParameter(1), 0.25f);
     // The knobs show what was loaded.
     PluginInstance& reference = script->reference.plugin();
@@ -255,16 +261,10 @@ TEST_F(Win32FileCommandsTest, SavesAndLoadsAPresetThroughTheCommonDialogs) {
 TEST_F(Win32FileCommandsTest, SavesAndLoadsTheBankThroughTheCommonDialogs) {
     PluginInstance& shown = script->shown;
     shown.dispatch(vst::effSetProgram, 0, 6);
-    shown.setParameter(3, 0.125f);
-    const fs::path file = folder / "wine.vkb";
-    choose(2, L"Save Bank", file);
-    ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(read(file).rfind("Quillora Preset Bank\r\n", 0), 0u);
-    shown.setParameter(3, 0.875f);
-    choose(3, L"Load Bank", file);
+    saveTurnAndLoad(2, L"Bank", folder / "wine.vkb", "Quillora Preset Bank", 3);
     EXPECT_EQ(script->program(), 0);
     shown.dispatch(vst::effSetProgram, 0, 6);
-    EXPECT_EQ(shown.getParameter(3), 0.125f);
+    EXPECT_EQ(shown.getParameter(3), 0.25f);
 }
 
 } // namespace
