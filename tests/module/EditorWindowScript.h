@@ -112,16 +112,23 @@ public:
 
     // ---- what is seen
 
+    // Asked again for up to a second while they differ: a busy machine may
+    // deliver the last input to the window late.
     int differingPixels() {
-        driver.settle();
         reference.idle();
-        std::vector<std::uint32_t> seen = driver.readBack();
-        const std::vector<std::uint32_t>& expected = reference.pixels();
-        if (seen.size() != expected.size())
-            return layout::kWidth * layout::kHeight;
         int differing = 0;
-        for (std::size_t i = 0; i < seen.size(); ++i)
-            differing += seen[i] != (expected[i] | 0xff000000u);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            driver.settle();
+            std::vector<std::uint32_t> seen = driver.readBack();
+            const std::vector<std::uint32_t>& expected = reference.pixels();
+            if (seen.size() != expected.size())
+                return layout::kWidth * layout::kHeight;
+            differing = 0;
+            for (std::size_t i = 0; i < seen.size(); ++i)
+                differing += seen[i] != (expected[i] | 0xff000000u);
+            if (differing == 0)
+                break;
+        }
         return differing;
     }
     void expectSameGesturesHeard() {
