@@ -310,5 +310,20 @@ TEST_F(X11FileCommandsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(readBytes(file), "old contents\r\n");
 }
 
+// Neither zenity nor kdialog on the search path: the message shows inside the
+// editor, in the module's window as in the headless render, and a click closes it.
+TEST_F(X11EditorTest, SaysInsideTheEditorWhenNoDialogProgramExists) {
+    ScratchFolder empty;
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", empty.path().c_str(), 1);
+    script->pickFromMenu(0); // Save Preset...
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(script->differingPixels(), 0) << "the message shown";
+    script->driver.screenshot("editor-message");
+    script->click({428, 200});
+    EXPECT_EQ(script->differingPixels(), 0) << "the message closed";
+}
+
 } // namespace
 } // namespace quillora::test
