@@ -2,7 +2,8 @@
 // to host requests, parameters and command parameters, program selection and
 // names, and the routing of events and render calls into the engine. Owns the
 // engine state, its guard, the program bank and the editor. Calls engine/,
-// plugin/ and the vst/ layer.
+// plugin/, the vst/ layer and the editor's commands (rename text, file
+// commands).
 //
 // Threads: the audio thread calls processEvents and the render entries; every
 // engine reset from another thread (selection, end of program change, start,
