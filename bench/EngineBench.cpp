@@ -1,17 +1,24 @@
-// Render cost per voice-frame at 32 voices in 512-frame blocks, production
-// against the frame-major reference; an idle block against the treble, LFO and
-// gain stages alone; update; note-on. Checks bit-identity before measuring.
+// Render cost per voice-frame in 512-frame blocks at 4 to 32 voices, with and
+// without overdrive, 32- and 64-bit output: the scalar, SSE2 and AVX2 voice-mix
+// paths and the frame-major reference; a silent block against today's full
+// stages; update; note-on. Checks bit-identity of every path before measuring.
 #include "RatioReporter.h"
 #include "support/EngineHarness.h"
 #include "support/ReferenceRenderer.h"
 
 #include <benchmark/benchmark.h>
 
+#include "engine/VoiceMix.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quillora::bench {
 namespace {
@@ -41,152 +48,189 @@ Program plainProgram() {
                         {kMaxPoly, 1.0f}});
 }
 
-std::unique_ptr<EngineHarness> thirtyTwoVoices(Renderer renderer,
-                                               const Program& program = busyProgram()) {
-    auto h = std::make_unique<EngineHarness>(program, 44100.0f, renderer);
+std::unique_ptr<EngineHarness> sounding(int voices, const Program& program) {
+    auto h = std::make_unique<EngineHarness>(program, 44100.0f, Renderer::production);
     std::vector<Midi> notes;
-    for (int i = 0; i < kNumVoices; ++i)
+    for (int i = 0; i < voices; ++i)
         notes.push_back(noteOn(0, 36 + i * 2, 60 + i));
     h->send(notes);
     h->render(kBlock);
     return h;
 }
 
-template <Renderer kind>
-void renderBlock(EngineHarness& h, double* left, double* right) {
+// One block through the engine with the given voice-mix path, or through the
+// frame-major reference when there is none.
+template <typename Sample>
+void renderBlock(EngineHarness& h, const VoiceMixPath* path, Sample* left, Sample* right) {
     h.engine.update(h.program, h.sampleRate);
-    if constexpr (kind == Renderer::production)
+    if (path) {
+        forceVoiceMixPath(*path);
         h.engine.render(h.program, left, right, kBlock);
-    else
+    } else {
         referenceRender(h.engine, h.program, left, right, kBlock);
-}
-
-template <Renderer kind>
-void BM_Render32Voices(benchmark::State& state) {
-    auto h = thirtyTwoVoices(kind);
-    double left[kBlock], right[kBlock];
-    for (auto _ : state) {
-        renderBlock<kind>(*h, left, right);
-        benchmark::DoNotOptimize(left);
-        benchmark::ClobberMemory();
     }
-    if (h->engine.activeVoices != kNumVoices)
-        state.SkipWithError("voices faded during the run");
-    state.SetItemsProcessed(state.iterations() * kBlock * kNumVoices);
 }
-BENCHMARK(BM_Render32Voices<Renderer::production>)
-    ->Name("render32/production")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->MinTime(0.1);
-BENCHMARK(BM_Render32Voices<Renderer::reference>)
-    ->Name("render32/reference")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->MinTime(0.1);
 
-// Both renderers in one loop, block for block, each block timed on its own:
-// a busy machine slows both alike, and the medians ignore preempted blocks.
-void BM_Render32VoicesInterleaved(benchmark::State& state, const Program& program) {
-    auto prod = thirtyTwoVoices(Renderer::production, program);
-    auto ref = thirtyTwoVoices(Renderer::reference, program);
+double median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Today's scalar path, the SSE2 and AVX2 paths and the frame-major reference
+// in one loop, block for block, each block timed on its own: a busy machine
+// slows all alike, and the medians ignore preempted blocks.
+template <typename Sample>
+void renderInterleaved(benchmark::State& state, const Program& program) {
+    const int voices = static_cast<int>(state.range(0));
+    struct Contender {
+        const char* name;
+        std::optional<VoiceMixPath> path;
+        std::unique_ptr<EngineHarness> harness;
+        std::vector<double> times;
+    };
+    std::vector<Contender> contenders;
+    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
+        if (voiceMixPathAvailable(path))
+            contenders.push_back({voiceMixPathName(path), path, sounding(voices, program), {}});
+    contenders.push_back({"reference", std::nullopt, sounding(voices, program), {}});
+    for (Contender& c : contenders)
+        c.times.reserve(1 << 16);
+    const VoiceMixPath chosen = voiceMixPath();
+    Sample left[kBlock], right[kBlock];
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (Contender& c : contenders) {
+            const auto t0 = Clock::now();
+            renderBlock(*c.harness, c.path ? &*c.path : nullptr, left, right);
+            benchmark::DoNotOptimize(left);
+            benchmark::ClobberMemory();
+            const auto t1 = Clock::now();
+            if (c.times.size() < c.times.capacity())
+                c.times.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        }
+    }
+    forceVoiceMixPath(chosen);
+    for (Contender& c : contenders) {
+        if (c.harness->engine.activeVoices != voices)
+            state.SkipWithError("voices faded during the run");
+        if (c.times.empty())
+            return;
+    }
+    std::map<std::string, double> ns;
+    for (Contender& c : contenders) {
+        ns[c.name] = median(c.times) / (kBlock * voices);
+        state.counters[std::string(c.name) + "_ns"] = ns[c.name];
+    }
+    for (const char* path : {"sse2", "avx2"}) {
+        if (!ns.count(path))
+            continue;
+        state.counters[std::string(path) + "/scalar"] = ns[path] / ns["scalar"];
+        state.counters[std::string(path) + "/ref"] = ns[path] / ns["reference"];
+    }
+    state.counters["scalar/ref"] = ns["scalar"] / ns["reference"];
+}
+
+void BM_RenderInterleaved(benchmark::State& state, const Program& program, bool floatOutput) {
+    if (floatOutput)
+        renderInterleaved<float>(state, program);
+    else
+        renderInterleaved<double>(state, program);
+}
+
+void renderArguments(benchmark::internal::Benchmark* b) {
+    for (int voices : {4, 8, 13, 16, 32})
+        b->Arg(voices);
+    b->MinTime(0.5)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_CAPTURE(BM_RenderInterleaved, overdrive_double, busyProgram(), false)
+    ->Name("render/overdrive/double")
+    ->Apply(renderArguments);
+BENCHMARK_CAPTURE(BM_RenderInterleaved, plain_double, plainProgram(), false)
+    ->Name("render/plain/double")
+    ->Apply(renderArguments);
+BENCHMARK_CAPTURE(BM_RenderInterleaved, overdrive_float, busyProgram(), true)
+    ->Name("render/overdrive/float")
+    ->Apply(renderArguments);
+BENCHMARK_CAPTURE(BM_RenderInterleaved, plain_float, plainProgram(), true)
+    ->Name("render/plain/float")
+    ->Apply(renderArguments);
+
+// Today's silent block: the treble, LFO and gain stages run in full on zero
+// sums, as the renderer did before it skipped what yields only zeros.
+void todaysSilentBlock(EngineState& e, double* left, double* right) {
+    Smoother ts = *e.trebleSmoother, vs = *e.volumeSmoother;
+    double lowL = e.trebleLowLeft, lowR = e.trebleLowRight, s = e.lfoSin, c = e.lfoCos;
+    for (int f = 0; f < kBlock; ++f) {
+        double l = 0.0, r = 0.0;
+        lowL = (l - lowL) * e.trebleCoeff + lowL;
+        lowR = (r - lowR) * e.trebleCoeff + lowR;
+        const double t = ts.step(e.trebleGain);
+        l += (l - lowL) * t;
+        r += (r - lowR) * t;
+        s = e.lfoStep * c + s;
+        c = c - e.lfoStep * s;
+        l += l * e.modDepthLeft * c;
+        r += r * e.modDepthRight * c;
+        const double g = vs.step(e.masterGain);
+        left[f] = g * l;
+        right[f] = g * r;
+    }
+    *e.trebleSmoother = ts;
+    *e.volumeSmoother = vs;
+    e.trebleLowLeft = lowL;
+    e.trebleLowRight = lowR;
+    e.lfoSin = s;
+    e.lfoCos = c;
+}
+
+// A block with no voice sounding, through the engine and through today's
+// stages, block for block; and the LFO recursion alone, which every silent
+// block must still run and which bounds how cheap one can be.
+void BM_SilentInterleaved(benchmark::State& state) {
+    EngineHarness engine(busyProgram());
+    EngineHarness today(busyProgram());
+    today.engine.update(today.program, today.sampleRate);
     double left[kBlock], right[kBlock];
-    std::vector<double> prodTimes, refTimes;
-    prodTimes.reserve(1 << 16);
-    refTimes.reserve(1 << 16);
+    double s = 0.0, c = 1.0;
+    const double step = today.engine.lfoStep;
+    const VoiceMixPath chosen = voiceMixPath();
+    std::vector<double> engineTimes, todayTimes, lfoTimes;
+    for (auto* v : {&engineTimes, &todayTimes, &lfoTimes})
+        v->reserve(1 << 18);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        renderBlock<Renderer::production>(*prod, left, right);
+        renderBlock(engine, &chosen, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        renderBlock<Renderer::reference>(*ref, left, right);
+        todaysSilentBlock(today.engine, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
-        if (prodTimes.size() < prodTimes.capacity()) {
-            prodTimes.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
-            refTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
-        }
-    }
-    const auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    if (prodTimes.empty())
-        return;
-    const double pMin = *std::min_element(prodTimes.begin(), prodTimes.end());
-    const double rMin = *std::min_element(refTimes.begin(), refTimes.end());
-    const double p = median(prodTimes), r = median(refTimes);
-    constexpr double kVoiceFrames = kBlock * kNumVoices;
-    state.counters["production_ns_per_voice_frame"] = p / kVoiceFrames;
-    state.counters["reference_ns_per_voice_frame"] = r / kVoiceFrames;
-    state.counters["ratio"] = p / r;
-    state.counters["ratio_of_fastest"] = pMin / rMin;
-}
-BENCHMARK_CAPTURE(BM_Render32VoicesInterleaved, overdrive, busyProgram())
-    ->Name("render32/interleaved-overdrive")
-    ->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_Render32VoicesInterleaved, plain, plainProgram())
-    ->Name("render32/interleaved-plain")
-    ->MinTime(2.0);
-
-void BM_IdleBlock(benchmark::State& state) {
-    EngineHarness h(busyProgram());
-    double left[kBlock], right[kBlock];
-    for (auto _ : state) {
-        renderBlock<Renderer::production>(h, left, right);
-        benchmark::DoNotOptimize(left);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_IdleBlock)
-    ->Name("idle/production")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->MinTime(0.1);
-
-// The treble, LFO and gain stages over a silent block, nothing else.
-void BM_StagesAlone(benchmark::State& state) {
-    EngineHarness h(busyProgram());
-    h.engine.update(h.program, h.sampleRate);
-    EngineState& e = h.engine;
-    double left[kBlock], right[kBlock];
-    for (auto _ : state) {
-        Smoother ts = *e.trebleSmoother, vs = *e.volumeSmoother;
-        double lowL = e.trebleLowLeft, lowR = e.trebleLowRight, s = e.lfoSin, c = e.lfoCos;
         for (int f = 0; f < kBlock; ++f) {
-            double l = 0.0, r = 0.0;
-            lowL = (l - lowL) * e.trebleCoeff + lowL;
-            lowR = (r - lowR) * e.trebleCoeff + lowR;
-            const double t = ts.step(e.trebleGain);
-            l += (l - lowL) * t;
-            r += (r - lowR) * t;
-            s = e.lfoStep * c + s;
-            c = c - e.lfoStep * s;
-            l += l * e.modDepthLeft * c;
-            r += r * e.modDepthRight * c;
-            const double g = vs.step(e.masterGain);
-            left[f] = g * l;
-            right[f] = g * r;
+            s = step * c + s;
+            c = c - step * s;
         }
-        *e.trebleSmoother = ts;
-        *e.volumeSmoother = vs;
-        e.trebleLowLeft = lowL;
-        e.trebleLowRight = lowR;
-        e.lfoSin = s;
-        e.lfoCos = c;
-        benchmark::DoNotOptimize(left);
-        benchmark::DoNotOptimize(right);
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(c);
+        const auto t3 = Clock::now();
+        if (engineTimes.size() < engineTimes.capacity()) {
+            engineTimes.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+            todayTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+            lfoTimes.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
+        }
     }
+    if (engineTimes.empty())
+        return;
+    const double e = median(engineTimes), t = median(todayTimes), l = median(lfoTimes);
+    state.counters["engine_ns_per_frame"] = e / kBlock;
+    state.counters["today_ns_per_frame"] = t / kBlock;
+    state.counters["lfo_alone_ns_per_frame"] = l / kBlock;
+    state.counters["engine/today"] = e / t;
+    state.counters["lfo_alone/today"] = l / t;
 }
-BENCHMARK(BM_StagesAlone)
-    ->Name("idle/stages-alone")
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->MinTime(0.1);
+BENCHMARK(BM_SilentInterleaved)->Name("silent/interleaved")->MinTime(1.0);
 
 void BM_Update(benchmark::State& state) {
     EngineHarness h(busyProgram());
@@ -209,15 +253,25 @@ void BM_NoteOn(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteOn)->Name("note-on")->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.1);
 
+// Every available path against the reference, bit for bit, before measuring.
 bool identicalRenders() {
-    auto prod = thirtyTwoVoices(Renderer::production);
-    auto ref = thirtyTwoVoices(Renderer::reference);
-    double pl[kBlock], pr[kBlock], rl[kBlock], rr[kBlock];
-    for (int block = 0; block < 50; ++block) {
-        renderBlock<Renderer::production>(*prod, pl, pr);
-        renderBlock<Renderer::reference>(*ref, rl, rr);
-        if (std::memcmp(pl, rl, sizeof pl) != 0 || std::memcmp(pr, rr, sizeof pr) != 0)
-            return false;
+    for (const Program& program : {busyProgram(), plainProgram()}) {
+        for (int voices : {13, 32}) {
+            auto ref = sounding(voices, program);
+            std::vector<std::pair<VoiceMixPath, std::unique_ptr<EngineHarness>>> paths;
+            for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
+                if (voiceMixPathAvailable(path))
+                    paths.emplace_back(path, sounding(voices, program));
+            double pl[kBlock], pr[kBlock], rl[kBlock], rr[kBlock];
+            for (int block = 0; block < 50; ++block) {
+                renderBlock(*ref, nullptr, rl, rr);
+                for (auto& [path, h] : paths) {
+                    renderBlock(*h, &path, pl, pr);
+                    if (std::memcmp(pl, rl, sizeof pl) != 0 || std::memcmp(pr, rr, sizeof pr) != 0)
+                        return false;
+                }
+            }
+        }
     }
     return true;
 }
@@ -227,11 +281,12 @@ bool identicalRenders() {
 
 int main(int argc, char** argv) {
     const bool identical = quillora::bench::identicalRenders();
-    std::printf("production and reference outputs bit-identical over 50 blocks: %s\n",
+    std::printf("every voice-mix path bit-identical to the reference over 50 blocks: %s\n",
                 identical ? "yes" : "NO");
+    std::printf("voice-mix path chosen for this CPU: %s\n",
+                quillora::voiceMixPathName(quillora::voiceMixPath()));
     benchmark::Initialize(&argc, argv);
-    quillora::bench::RatioReporter reporter(
-        {{"render32/production", "render32/reference"}, {"idle/production", "idle/stages-alone"}});
+    quillora::bench::RatioReporter reporter({});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return identical ? 0 : 1;

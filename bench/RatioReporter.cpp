@@ -6,11 +6,10 @@ namespace quillora::bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        for (const char* counter : {"ratio", "ratio_of_fastest"}) {
-            const auto ratio = run.counters.find(counter);
-            if (ratio != run.counters.end())
-                counterRatios_[run.run_name.function_name + " " + counter] = ratio->second.value;
-        }
+        // Counters named "a/b" are ratios the benchmark measured itself.
+        for (const auto& [counter, value] : run.counters)
+            if (counter.find('/') != std::string::npos)
+                counterRatios_[run.benchmark_name() + " " + counter] = value.value;
         // The median of the repetitions: robust against a busy machine.
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             cpuTime_[run.run_name.function_name] = run.GetAdjustedCPUTime();
@@ -33,7 +32,7 @@ void RatioReporter::Finalize() {
                     m->second / r->second);
     }
     for (const auto& [name, ratio] : counterRatios_)
-        std::printf("  %-40s (block for block)  = %.3f\n", name.c_str(), ratio);
+        std::printf("  %-52s (block for block) = %.3f\n", name.c_str(), ratio);
 }
 
 } // namespace quillora::bench

@@ -1,10 +1,11 @@
-// The block procedure: stretches between queued events, each rendered voice by
-// voice into per-frame sums (voices in order, so every sum is formed exactly as
-// a frame-by-frame loop forms it), then the treble, LFO and gain stages frame
+// The block procedure: stretches between queued events, each rendered by the
+// voice mix into per-frame sums (voices in order, so every sum is formed exactly
+// as a frame-by-frame loop forms it), then the treble, LFO and gain stages frame
 // by frame. Allocates nothing, takes no lock, calls nothing outside engine/.
 #include "engine/EngineState.h"
 
 #include "engine/StretchBuffer.h"
+#include "engine/VoiceMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,158 +13,6 @@
 #include <type_traits>
 
 namespace quillora {
-
-namespace {
-
-constexpr int kVoicesPerPass = 4;
-
-// Adds the frames of one voice into the sums. The running state stays in
-// locals and is written back once.
-//
-// Position and fraction run as one 64-bit phase (position << 16 | fraction):
-// adding the increment carries the fraction's overflow into the position,
-// exactly as "fraction += increment; position += fraction >> 16; keep 16 bits"
-// does for the non-negative increments that playNote sets.
-template <bool kOverdrive>
-void mixOneVoice(Voice& voice, const std::int16_t* table, double drive, double* sumLeft,
-                 double* sumRight, int frames) {
-    std::int64_t phase = (static_cast<std::int64_t>(voice.position) << 16) | voice.fraction;
-    const std::int64_t increment = voice.increment;
-    const std::int64_t wrapAt = (static_cast<std::int64_t>(voice.loopEnd) + 1) << 16;
-    const std::int64_t jump = static_cast<std::int64_t>(voice.loopLength) << 16;
-    const double levelDecay = voice.levelDecay;
-    const double gainLeft = voice.gainLeft;
-    const double gainRight = voice.gainRight;
-    double level = voice.level;
-    for (int f = 0; f < frames; ++f) {
-        phase += increment;
-        if (phase >= wrapAt)
-            phase -= jump;
-        const std::int64_t position = phase >> 16;
-        const std::int64_t fraction = phase & 0xFFFF;
-        const std::int64_t a = table[position];
-        const std::int64_t b = table[position + 1];
-        const auto v = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
-        double x = v * level * (1.0 / 32768.0);
-        level *= levelDecay;
-        if constexpr (kOverdrive) {
-            // Selects instead of branching, since the sign of x is
-            // unpredictable: "if x > 0: x -= drive x x, not below -level".
-            const double driven = std::max(x - drive * x * x, -level);
-            x = x > 0.0 ? driven : x;
-        }
-        sumLeft[f] += x * gainLeft;
-        sumRight[f] += x * gainRight;
-    }
-    voice.position = static_cast<std::int32_t>(phase >> 16);
-    voice.fraction = static_cast<std::int32_t>(phase & 0xFFFF);
-    voice.level = level;
-}
-
-using Double2 = double __attribute__((vector_size(16)));
-
-// The same for four voices, with the floating-point work done two voices at a
-// time in vector registers (GCC/Clang vector extension, no intrinsics); every
-// lane computes exactly what the scalar kernel computes, and the sums are still
-// formed voice by voice in order.
-template <bool kOverdrive>
-void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double* sumLeft,
-                   double* sumRight, int frames) {
-    std::int64_t phase[4], increment[4], wrapAt[4], jump[4];
-    for (int k = 0; k < 4; ++k) {
-        phase[k] = (static_cast<std::int64_t>(voice[k].position) << 16) | voice[k].fraction;
-        increment[k] = voice[k].increment;
-        wrapAt[k] = (static_cast<std::int64_t>(voice[k].loopEnd) + 1) << 16;
-        jump[k] = static_cast<std::int64_t>(voice[k].loopLength) << 16;
-    }
-    Double2 level01 = {voice[0].level, voice[1].level};
-    Double2 level23 = {voice[2].level, voice[3].level};
-    const Double2 decay01 = {voice[0].levelDecay, voice[1].levelDecay};
-    const Double2 decay23 = {voice[2].levelDecay, voice[3].levelDecay};
-    const Double2 left01 = {voice[0].gainLeft, voice[1].gainLeft};
-    const Double2 left23 = {voice[2].gainLeft, voice[3].gainLeft};
-    const Double2 right01 = {voice[0].gainRight, voice[1].gainRight};
-    const Double2 right23 = {voice[2].gainRight, voice[3].gainRight};
-    const Double2 scale = {1.0 / 32768.0, 1.0 / 32768.0};
-    const Double2 drive2 = {drive, drive};
-    const Double2 zero = {0.0, 0.0};
-    for (int f = 0; f < frames; ++f) {
-        std::int32_t v[4];
-        for (int k = 0; k < 4; ++k) {
-            phase[k] += increment[k];
-            if (phase[k] >= wrapAt[k])
-                phase[k] -= jump[k];
-            const std::int64_t position = phase[k] >> 16;
-            const std::int64_t fraction = phase[k] & 0xFFFF;
-            const std::int64_t a = table[position];
-            const std::int64_t b = table[position + 1];
-            v[k] = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
-        }
-        Double2 x01 = {static_cast<double>(v[0]), static_cast<double>(v[1])};
-        Double2 x23 = {static_cast<double>(v[2]), static_cast<double>(v[3])};
-        x01 = x01 * level01 * scale;
-        x23 = x23 * level23 * scale;
-        level01 = level01 * decay01;
-        level23 = level23 * decay23;
-        if constexpr (kOverdrive) {
-            Double2 d01 = x01 - drive2 * x01 * x01;
-            Double2 d23 = x23 - drive2 * x23 * x23;
-            d01 = d01 < -level01 ? -level01 : d01;
-            d23 = d23 < -level23 ? -level23 : d23;
-            x01 = x01 > zero ? d01 : x01;
-            x23 = x23 > zero ? d23 : x23;
-        }
-        const Double2 l01 = x01 * left01, l23 = x23 * left23;
-        const Double2 r01 = x01 * right01, r23 = x23 * right23;
-        double l = sumLeft[f];
-        double r = sumRight[f];
-        l += l01[0];
-        l += l01[1];
-        l += l23[0];
-        l += l23[1];
-        r += r01[0];
-        r += r01[1];
-        r += r23[0];
-        r += r23[1];
-        sumLeft[f] = l;
-        sumRight[f] = r;
-    }
-    for (int k = 0; k < 4; ++k) {
-        voice[k].position = static_cast<std::int32_t>(phase[k] >> 16);
-        voice[k].fraction = static_cast<std::int32_t>(phase[k] & 0xFFFF);
-    }
-    voice[0].level = level01[0];
-    voice[1].level = level01[1];
-    voice[2].level = level23[0];
-    voice[3].level = level23[1];
-}
-
-// Without drive and with non-negative levels the overdrive changes nothing
-// (x - 0 x x is x, and x > 0 is never below -level), so it is left out.
-bool needsDrive(const Voice* voice, int count, double drive) {
-    bool needed = drive != 0.0;
-    for (int k = 0; k < count; ++k)
-        needed = needed || !(voice[k].level >= 0.0) || !(voice[k].levelDecay >= 0.0);
-    return needed;
-}
-
-void mixFour(Voice* voice, const std::int16_t* table, double drive, double* sumLeft,
-             double* sumRight, int frames) {
-    if (needsDrive(voice, kVoicesPerPass, drive))
-        mixFourVoices<true>(voice, table, drive, sumLeft, sumRight, frames);
-    else
-        mixFourVoices<false>(voice, table, drive, sumLeft, sumRight, frames);
-}
-
-void mixOne(Voice& voice, const std::int16_t* table, double drive, double* sumLeft,
-            double* sumRight, int frames) {
-    if (needsDrive(&voice, 1, drive))
-        mixOneVoice<true>(voice, table, drive, sumLeft, sumRight, frames);
-    else
-        mixOneVoice<false>(voice, table, drive, sumLeft, sumRight, frames);
-}
-
-} // namespace
 
 template <typename Sample>
 void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames) {
@@ -183,26 +32,19 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
     while (frames > 0) {
         const int n = std::min<std::int32_t>(frames, kMaxRenderStretch);
         const int voicesInUse = activeVoices;
-        double* sumLeft = stretch->left.data();
-        double* sumRight = stretch->right.data();
+        double* sums = stretch->sums.data();
         if (voicesInUse > 0) {
-            std::fill_n(sumLeft, n, 0.0);
-            std::fill_n(sumRight, n, 0.0);
-            int i = 0;
-            for (; i + kVoicesPerPass <= voicesInUse; i += kVoicesPerPass)
-                mixFour(&voices[i], samples, drive, sumLeft, sumRight, n);
-            for (; i < voicesInUse; ++i)
-                mixOne(voices[i], samples, drive, sumLeft, sumRight, n);
+            std::fill_n(sums, 2 * n, 0.0);
+            mixVoices(voices.data(), voicesInUse, samples, drive, sums, n);
         }
 
-        // With no voice the sums are +0 for every frame: read no buffer then.
-        const auto stages = [&](auto silent) {
+        const auto stages = [&](auto sounding) {
             for (int f = 0; f < n; ++f) {
                 double l = 0.0;
                 double r = 0.0;
-                if constexpr (!decltype(silent)::value) {
-                    l = sumLeft[f];
-                    r = sumRight[f];
+                if constexpr (decltype(sounding)::value) {
+                    l = sums[2 * f];
+                    r = sums[2 * f + 1];
                 }
                 lowLeft = (l - lowLeft) * coeff + lowLeft;
                 lowRight = (r - lowRight) * coeff + lowRight;
@@ -218,10 +60,28 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
                 right[f] = static_cast<Sample>(g * r);
             }
         };
+        // No voice and both filter states zero: the states stay +0 (the
+        // coefficient is within 0..1), so the treble term is +0 times t. The
+        // smoothers and the LFO still run; every output is formed as above.
+        const auto quiet = [&] {
+            for (int f = 0; f < n; ++f) {
+                const double t = treble.step(trebleTarget);
+                const double x = 0.0 + 0.0 * t;
+                s = step * c + s;
+                c = c - step * s;
+                const double g = volume.step(gainTarget);
+                left[f] = static_cast<Sample>(g * (x + x * depthLeft * c));
+                right[f] = static_cast<Sample>(g * (x + x * depthRight * c));
+            }
+            lowLeft = 0.0;
+            lowRight = 0.0;
+        };
         if (voicesInUse > 0)
-            stages(std::false_type{});
-        else
             stages(std::true_type{});
+        else if (lowLeft == 0.0 && lowRight == 0.0 && coeff >= 0.0 && coeff <= 1.0)
+            quiet();
+        else
+            stages(std::false_type{});
         left += n;
         right += n;
         frames -= n;

@@ -14,12 +14,14 @@ namespace {
 
 std::array<std::int16_t, kSampleTableLength> table{};
 std::once_flag prepared;
+bool narrowInterpolation = false; // written once, under the once_flag
 
 void prepare() {
     const auto data = embeddedSampleData();
     const auto n = std::min<std::size_t>(data.size(), table.size());
     std::copy_n(data.begin(), n, table.begin());
     crossFadeLoops(table, std::span<const KeyGroup>(kKeyGroupTable).first(kCrossFadedRows));
+    narrowInterpolation = neighboursDifferAtMost(table, kNarrowInterpolationStep);
 }
 
 } // namespace
@@ -38,9 +40,23 @@ void crossFadeLoops(std::span<std::int16_t> t, std::span<const KeyGroup> groups)
     }
 }
 
+bool neighboursDifferAtMost(std::span<const std::int16_t> t, int limit) {
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        const int step = t[i] - t[i - 1];
+        if (step > limit || step < -limit)
+            return false;
+    }
+    return true;
+}
+
 const std::int16_t* sharedSampleTable() {
     std::call_once(prepared, prepare);
     return table.data();
+}
+
+bool sharedSampleTableFitsNarrowInterpolation() {
+    std::call_once(prepared, prepare);
+    return narrowInterpolation;
 }
 
 } // namespace quillora

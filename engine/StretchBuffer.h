@@ -8,9 +8,9 @@
 
 namespace quillora {
 
+// Left and right of frame f at 2f and 2f + 1.
 struct StretchBuffer {
-    std::array<double, kMaxRenderStretch> left{};
-    std::array<double, kMaxRenderStretch> right{};
+    std::array<double, 2 * kMaxRenderStretch> sums{};
 };
 
 } // namespace quillora

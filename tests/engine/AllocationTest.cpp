@@ -2,6 +2,7 @@
 // replaces global operator new in this test binary.
 #include "support/CountingAllocator.h"
 #include "support/EngineHarness.h"
+#include "support/ForcedVoiceMixPath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,12 @@ namespace {
 
 using namespace quillora::test;
 
-TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
+// On every voice-mix path this machine runs.
+class Allocation : public ::testing::TestWithParam<VoiceMixPath> {
+    test::ForcedVoiceMixPath path_{GetParam()};
+};
+
+TEST_P(Allocation, NoneInEventHandlingUpdateOrRendering) {
     EngineHarness h(programWith({{kModAmt, 0.75f}, {kTreble, 0.9f}}));
     static float left[kMaxRenderStretch + 64], right[kMaxRenderStretch + 64];
     static double dleft[4096], dright[4096];
@@ -40,6 +46,10 @@ TEST(Allocation, NoneInEventHandlingUpdateOrRendering) {
     }
     EXPECT_EQ(stopCountingAllocations(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, Allocation,
+                         ::testing::ValuesIn(availableVoiceMixPaths()),
+                         [](const auto& info) { return voiceMixPathName(info.param); });
 
 } // namespace
 } // namespace quillora

@@ -1,4 +1,6 @@
+#include "engine/SampleTable.h"
 #include "support/EngineHarness.h"
+#include "support/ForcedVoiceMixPath.h"
 #include "support/ReferenceRenderer.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string>
 
 namespace quillora {
 namespace {
@@ -201,11 +205,59 @@ std::vector<Script> scripts() {
                               {kVolume, 0.7f}}),
                  22050.0f,
                  {kMaxRenderStretch + 100, 5}});
+    // Loud, hard-driven notes (the driven value falls below -level), then the
+    // tails and long silent blocks in which only the smoothers and LFO run.
+    s.push_back({programWith({{kOverdrive, 1.0f},
+                              {kVelSens, 1.0f},
+                              {kTreble, 1.0f},
+                              {kModRate, 0.8f},
+                              {kModAmt, 0.1f},
+                              {kRelease, 0.0f}}),
+                 44100.0f,
+                 {3, 65, 511, 4096, 16384, 16384, 1000}});
     return s;
 }
 
+// Bitwise: compare representations so that even a zero's sign counts.
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+void expectSameState(const EngineState& a, const EngineState& b) {
+    ASSERT_EQ(a.activeVoices, b.activeVoices);
+    for (int i = 0; i < a.activeVoices; ++i) {
+        ASSERT_EQ(a.voices[i].position, b.voices[i].position) << "voice " << i;
+        ASSERT_EQ(a.voices[i].fraction, b.voices[i].fraction) << "voice " << i;
+        ASSERT_TRUE(sameBits(a.voices[i].level, b.voices[i].level)) << "voice " << i;
+    }
+    ASSERT_TRUE(sameBits(a.lfoSin, b.lfoSin) && sameBits(a.lfoCos, b.lfoCos));
+    ASSERT_TRUE(sameBits(a.trebleLowLeft, b.trebleLowLeft));
+    ASSERT_TRUE(sameBits(a.trebleLowRight, b.trebleLowRight));
+    ASSERT_TRUE(sameBits(a.trebleSmoother->value, b.trebleSmoother->value));
+    ASSERT_TRUE(sameBits(a.volumeSmoother->value, b.volumeSmoother->value));
+}
+
+// One block through both renderers: same output bits and the same state after.
 template <typename Sample>
-void compareRenderers(const Script& script, std::uint32_t seed) {
+void compareBlock(EngineHarness& prod, EngineHarness& ref, const std::vector<Midi>& list,
+                  std::int32_t n, ReferenceTrace* trace = nullptr) {
+    prod.send(list);
+    ref.send(list);
+    std::vector<Sample> pl(n), pr(n), rl(n), rr(n);
+    prod.engine.update(prod.program, prod.sampleRate);
+    prod.engine.render(prod.program, pl.data(), pr.data(), n);
+    ref.engine.update(ref.program, ref.sampleRate);
+    referenceRender(ref.engine, ref.program, rl.data(), rr.data(), n, trace);
+    for (std::int32_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(sameBits(pl[i], rl[i])) << "frame " << i << ": " << pl[i] << " vs " << rl[i];
+        ASSERT_TRUE(sameBits(pr[i], rr[i])) << "frame " << i;
+    }
+    expectSameState(prod.engine, ref.engine);
+}
+
+template <typename Sample>
+void compareRenderers(const Script& script, std::uint32_t seed, ReferenceTrace* trace) {
     EngineHarness prod(script.program, script.sampleRate, Renderer::production);
     EngineHarness ref(script.program, script.sampleRate, Renderer::reference);
     std::mt19937 rng(seed);
@@ -223,31 +275,119 @@ void compareRenderers(const Script& script, std::uint32_t seed) {
             else
                 list.push_back(controller(frame, 64, (rng() % 2) ? 127 : 0));
         }
-        prod.send(list);
-        ref.send(list);
-        std::vector<Sample> pl(n), pr(n), rl(n), rr(n);
-        prod.engine.update(prod.program, prod.sampleRate);
-        prod.engine.render(prod.program, pl.data(), pr.data(), n);
-        ref.engine.update(ref.program, ref.sampleRate);
-        referenceRender(ref.engine, ref.program, rl.data(), rr.data(), n);
-        for (std::int32_t i = 0; i < n; ++i) {
-            // Bitwise: compare representations so that even a zero's sign counts.
-            ASSERT_EQ(std::memcmp(&pl[i], &rl[i], sizeof(Sample)), 0)
-                << "frame " << i << ": " << pl[i] << " vs " << rl[i];
-            ASSERT_EQ(std::memcmp(&pr[i], &rr[i], sizeof(Sample)), 0) << "frame " << i;
-        }
-        ASSERT_EQ(prod.engine.activeVoices, ref.engine.activeVoices);
+        compareBlock<Sample>(prod, ref, list, n, trace);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
-TEST(BlockRenderer, ProductionMatchesTheFrameMajorReferenceBitForBit) {
+class EveryVoiceMixPath : public ::testing::TestWithParam<VoiceMixPath> {
+protected:
+    ForcedVoiceMixPath path{GetParam()};
+};
+
+TEST_P(EveryVoiceMixPath, MatchesTheFrameMajorReferenceBitForBit) {
     std::uint32_t seed = 1;
+    ReferenceTrace trace;
     for (const Script& s : scripts()) {
         SCOPED_TRACE(seed);
-        compareRenderers<double>(s, seed);
-        compareRenderers<float>(s, seed);
+        compareRenderers<double>(s, seed, &trace);
+        compareRenderers<float>(s, seed, nullptr);
+        if (HasFatalFailure())
+            return;
         ++seed;
     }
+    EXPECT_GT(trace.overdriveClamps, 0) << "the scripts must reach the overdrive clamp";
+}
+
+// Every voice count, including those that fill a group of 4 or 8 lanes only in
+// part, through blocks from 1 frame up, with and without the clamp firing.
+TEST_P(EveryVoiceMixPath, MatchesTheReferenceAtEveryVoiceCountAndBlockSize) {
+    const Program clamping = programWith(
+        {{kOverdrive, 1.0f}, {kVelSens, 1.0f}, {kDecay, 0.9f}, {kTreble, 0.7f}, {kModAmt, 0.8f}});
+    for (bool clamps : {false, true}) {
+        const Program program = clamps ? clamping : plainProgram();
+        for (int voices : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17, 27, 31, 32}) {
+            SCOPED_TRACE(voices);
+            EngineHarness prod(program, 44100.0f, Renderer::production);
+            EngineHarness ref(program, 44100.0f, Renderer::reference);
+            std::vector<Midi> chord;
+            for (int k = 0; k < voices; ++k)
+                chord.push_back(noteOn(0, 30 + 2 * k, 127 - k));
+            ReferenceTrace trace;
+            bool first = true;
+            for (std::int32_t n : {1, 2, 3, 5, 8, 63, 64, 65, 127, 300}) {
+                compareBlock<double>(prod, ref, first ? chord : std::vector<Midi>{}, n, &trace);
+                if (HasFatalFailure())
+                    return;
+                first = false;
+            }
+            ASSERT_EQ(prod.engine.activeVoices, voices);
+            EXPECT_EQ(trace.overdriveClamps > 0, clamps);
+        }
+    }
+}
+
+// Neighbouring values as far apart as the vector paths allow (32767), at both
+// ends of the 16-bit range, read at every kind of fraction.
+TEST_P(EveryVoiceMixPath, InterpolatesTheWidestNeighbourStepsLikeTheReference) {
+    static constexpr std::int16_t kPattern[] = {0, 32767, 0, -32767, -1, -32768, -1};
+    std::vector<std::int16_t> table(kSampleTableLength);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = kPattern[i % std::size(kPattern)];
+    ASSERT_TRUE(neighboursDifferAtMost(table, kNarrowInterpolationStep));
+    EngineHarness prod(programWith({{kRandom, 0.3f}, {kTuning, 0.37f}}), 48000.0f,
+                       Renderer::production);
+    EngineHarness ref(prod.program, 48000.0f, Renderer::reference);
+    prod.engine.samples = table.data();
+    ref.engine.samples = table.data();
+    std::vector<Midi> chord;
+    for (int k = 0; k < 11; ++k)
+        chord.push_back(noteOn(k, 25 + 9 * k, 100));
+    compareBlock<double>(prod, ref, chord, 700);
+    compareBlock<double>(prod, ref, {}, 3000);
+}
+
+std::string pathName(const ::testing::TestParamInfo<VoiceMixPath>& info) {
+    return voiceMixPathName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockRenderer, EveryVoiceMixPath,
+                         ::testing::ValuesIn(availableVoiceMixPaths()), pathName);
+
+TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeForced) {
+    EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::scalar));
+    EXPECT_EQ(voiceMixPathAvailable(VoiceMixPath::sse2),
+              sharedSampleTableFitsNarrowInterpolation());
+    if (voiceMixPathAvailable(VoiceMixPath::avx2)) {
+        EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::sse2));
+    }
+    const VoiceMixPath before = voiceMixPath();
+    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2}) {
+        ForcedVoiceMixPath forced(path);
+        EXPECT_EQ(voiceMixPath() == path, voiceMixPathAvailable(path)) << voiceMixPathName(path);
+    }
+    EXPECT_EQ(voiceMixPath(), before);
+}
+
+TEST(VoiceMix, NeighbourCheckAdmitsStepsUpTo32767Only) {
+    struct Case {
+        std::vector<std::int16_t> table;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{-32768}, true},
+        {{0, 32767, 0, -32767}, true},
+        {{-32768, -1, -32768}, true},
+        {{-1, 32767}, false},
+        {{32767, -1}, false},
+        {{0, 0, 0, -32768, 0}, false},
+        {{-32768, 32767}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(neighboursDifferAtMost(c.table, kNarrowInterpolationStep), c.narrow)
+            << ::testing::PrintToString(c.table);
 }
 
 TEST(BlockRenderer, FloatAndDoubleRendersCarryTheSameValues) {

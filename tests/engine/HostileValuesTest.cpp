@@ -3,6 +3,7 @@
 // UBSan in the linux-asan build), and finite inputs give finite output.
 #include "engine/KeyGroups.h"
 #include "support/EngineHarness.h"
+#include "support/ForcedVoiceMixPath.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,12 @@ void play(const Program& program, float rate, bool finiteInputs, const std::stri
         ASSERT_FALSE(std::isnan(x)) << what << ", after recovery";
 }
 
-TEST(HostileValues, EveryParameterAloneAndAllTogetherAtEveryRate) {
+// On every voice-mix path this machine runs.
+class HostileValues : public ::testing::TestWithParam<VoiceMixPath> {
+    ForcedVoiceMixPath path_{GetParam()};
+};
+
+TEST_P(HostileValues, EveryParameterAloneAndAllTogetherAtEveryRate) {
     for (float value : kHostileValues) {
         for (int parameter = -1; parameter < kNumParameters; ++parameter) {
             Program program = defaultProgram();
@@ -82,7 +88,7 @@ TEST(HostileValues, EveryParameterAloneAndAllTogetherAtEveryRate) {
     }
 }
 
-TEST(HostileValues, DirectNoteCallsWithAnyKeyOrVelocityStayInTheTable) {
+TEST_P(HostileValues, DirectNoteCallsWithAnyKeyOrVelocityStayInTheTable) {
     EngineHarness h(programWith({{kTuning, 1e30f}}));
     EngineState& e = h.engine;
     e.update(h.program, h.sampleRate);
@@ -99,6 +105,10 @@ TEST(HostileValues, DirectNoteCallsWithAnyKeyOrVelocityStayInTheTable) {
         EXPECT_LE(e.voices[i].position, e.voices[i].loopEnd);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, HostileValues,
+                         ::testing::ValuesIn(availableVoiceMixPaths()),
+                         [](const auto& info) { return voiceMixPathName(info.param); });
 
 } // namespace
 } // namespace quillora

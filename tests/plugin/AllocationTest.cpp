@@ -3,6 +3,7 @@
 // operator new in this test binary.
 #include "plugin/PluginTestSupport.h"
 #include "support/CountingAllocator.h"
+#include "support/ForcedVoiceMixPath.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,12 @@ intptr quietHost(AEffect*, int32 opcode, int32, intptr, void*, float) {
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-TEST(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
+// On every voice-mix path this machine runs.
+class PluginAllocation : public ::testing::TestWithParam<quillora::VoiceMixPath> {
+    quillora::test::ForcedVoiceMixPath path_{GetParam()};
+};
+
+TEST_P(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
     quillora::Plugin plugin(&quietHost);
     AEffect* e = plugin.getAeffect();
     dispatch(e, effMainsChanged, 0, 1);
@@ -50,5 +56,9 @@ TEST(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
     EXPECT_EQ(lastRead, 0.75f);
     EXPECT_GT(plugin.getActiveVoices(), 0) << "the notes played";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginAllocation,
+                         ::testing::ValuesIn(quillora::test::availableVoiceMixPaths()),
+                         [](const auto& info) { return quillora::voiceMixPathName(info.param); });
 
 } // namespace

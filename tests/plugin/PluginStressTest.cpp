@@ -5,6 +5,7 @@
 // are shared without a data race; in every build it checks the output stays
 // finite and bounded.
 #include "plugin/PluginTestSupport.h"
+#include "support/ForcedVoiceMixPath.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,12 @@ std::chrono::milliseconds stressDuration() {
     return std::chrono::milliseconds(seconds ? static_cast<int>(std::atof(seconds) * 1000) : 2000);
 }
 
-TEST(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
+// On every voice-mix path this machine runs.
+class PluginStress : public ::testing::TestWithParam<quillora::VoiceMixPath> {
+    quillora::test::ForcedVoiceMixPath path_{GetParam()};
+};
+
+TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
     FakeHost host("Other");
     Plugin plugin(&FakeHost::callback);
     AEffect* e = plugin.getAeffect();
@@ -134,5 +140,9 @@ TEST(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
     EXPECT_FALSE(badSample.load());
     dispatch(e, effMainsChanged, 0, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginStress,
+                         ::testing::ValuesIn(quillora::test::availableVoiceMixPaths()),
+                         [](const auto& info) { return quillora::voiceMixPathName(info.param); });
 
 } // namespace

@@ -17,7 +17,7 @@ double smootherStep(Smoother& s, double target) {
 }
 
 template <typename Sample>
-void renderFrame(EngineState& e, Sample* left, Sample* right) {
+void renderFrame(EngineState& e, Sample* left, Sample* right, ReferenceTrace* trace) {
     double l = 0.0;
     double r = 0.0;
     for (int i = 0; i < e.activeVoices; ++i) {
@@ -34,8 +34,11 @@ void renderFrame(EngineState& e, Sample* left, Sample* right) {
         v.level = v.level * v.levelDecay;
         if (x > 0.0) {
             x = x - e.drive * x * x;
-            if (x < -v.level)
+            if (x < -v.level) {
                 x = -v.level;
+                if (trace)
+                    ++trace->overdriveClamps;
+            }
         }
         l += x * v.gainLeft;
         r += x * v.gainRight;
@@ -55,7 +58,8 @@ void renderFrame(EngineState& e, Sample* left, Sample* right) {
 }
 
 template <typename Sample>
-void render(EngineState& e, const Program& program, Sample* left, Sample* right, std::int32_t n) {
+void render(EngineState& e, const Program& program, Sample* left, Sample* right, std::int32_t n,
+            ReferenceTrace* trace) {
     if (!e.trebleSmoother || !e.volumeSmoother) {
         for (std::int32_t i = 0; i < n; ++i)
             left[i] = right[i] = 0;
@@ -69,7 +73,7 @@ void render(EngineState& e, const Program& program, Sample* left, Sample* right,
         for (;;) {
             const std::int32_t s = event[0] < n ? event[0] : n;
             for (; p < s; ++p)
-                renderFrame(e, left + p, right + p);
+                renderFrame(e, left + p, right + p, trace);
             if (p >= n)
                 break;
             if (e.activeVoices == 0 && program.value(kModAmt) > 0.5f) {
@@ -102,13 +106,13 @@ void render(EngineState& e, const Program& program, Sample* left, Sample* right,
 } // namespace
 
 void referenceRender(EngineState& engine, const Program& program, float* left, float* right,
-                     std::int32_t n) {
-    render(engine, program, left, right, n);
+                     std::int32_t n, ReferenceTrace* trace) {
+    render(engine, program, left, right, n, trace);
 }
 
 void referenceRender(EngineState& engine, const Program& program, double* left, double* right,
-                     std::int32_t n) {
-    render(engine, program, left, right, n);
+                     std::int32_t n, ReferenceTrace* trace) {
+    render(engine, program, left, right, n, trace);
 }
 
 } // namespace quillora::test

@@ -10,10 +10,15 @@
 
 namespace quillora::test {
 
+// What the reference met on its way, for tests that must show a path was taken.
+struct ReferenceTrace {
+    long overdriveClamps = 0; // samples where the driven value fell below -level
+};
+
 // Same contract as EngineState::render (call update first).
 void referenceRender(EngineState& engine, const Program& program, float* left, float* right,
-                     std::int32_t n);
+                     std::int32_t n, ReferenceTrace* trace = nullptr);
 void referenceRender(EngineState& engine, const Program& program, double* left, double* right,
-                     std::int32_t n);
+                     std::int32_t n, ReferenceTrace* trace = nullptr);
 
 } // namespace quillora::test

@@ -1,0 +1,159 @@
+// The scalar voice-mix path: integer interpolation in 64 bits, so it takes any
+// table; the floating-point work of four voices runs two lanes wide.
+#include "engine/VoiceMixPaths.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quillora {
+
+namespace {
+
+constexpr int kVoicesPerPass = 4;
+
+// Adds the frames of one voice into the sums. The running state stays in
+// locals and is written back once.
+//
+// Position and fraction run as one 64-bit phase (position << 16 | fraction):
+// adding the increment carries the fraction's overflow into the position,
+// exactly as "fraction += increment; position += fraction >> 16; keep 16 bits"
+// does for the non-negative increments that playNote sets.
+template <bool kOverdrive>
+void mixOneVoice(Voice& voice, const std::int16_t* table, double drive, double* sums, int frames) {
+    std::int64_t phase = (static_cast<std::int64_t>(voice.position) << 16) | voice.fraction;
+    const std::int64_t increment = voice.increment;
+    const std::int64_t wrapAt = (static_cast<std::int64_t>(voice.loopEnd) + 1) << 16;
+    const std::int64_t jump = static_cast<std::int64_t>(voice.loopLength) << 16;
+    const double levelDecay = voice.levelDecay;
+    const double gainLeft = voice.gainLeft;
+    const double gainRight = voice.gainRight;
+    double level = voice.level;
+    for (int f = 0; f < frames; ++f) {
+        phase += increment;
+        if (phase >= wrapAt)
+            phase -= jump;
+        const std::int64_t position = phase >> 16;
+        const std::int64_t fraction = phase & 0xFFFF;
+        const std::int64_t a = table[position];
+        const std::int64_t b = table[position + 1];
+        const auto v = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
+        double x = v * level * (1.0 / 32768.0);
+        level *= levelDecay;
+        if constexpr (kOverdrive) {
+            // Selects instead of branching, since the sign of x is
+            // unpredictable: "if x > 0: x -= drive x x, not below -level".
+            const double driven = std::max(x - drive * x * x, -level);
+            x = x > 0.0 ? driven : x;
+        }
+        sums[2 * f] += x * gainLeft;
+        sums[2 * f + 1] += x * gainRight;
+    }
+    voice.position = static_cast<std::int32_t>(phase >> 16);
+    voice.fraction = static_cast<std::int32_t>(phase & 0xFFFF);
+    voice.level = level;
+}
+
+using Double2 = double __attribute__((vector_size(16)));
+
+// The same for four voices, with the floating-point work done two voices at a
+// time in vector registers (GCC/Clang vector extension, no intrinsics); every
+// lane computes exactly what the scalar kernel computes, and the sums are still
+// formed voice by voice in order.
+template <bool kOverdrive>
+void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double* sums,
+                   int frames) {
+    std::int64_t phase[4], increment[4], wrapAt[4], jump[4];
+    for (int k = 0; k < 4; ++k) {
+        phase[k] = (static_cast<std::int64_t>(voice[k].position) << 16) | voice[k].fraction;
+        increment[k] = voice[k].increment;
+        wrapAt[k] = (static_cast<std::int64_t>(voice[k].loopEnd) + 1) << 16;
+        jump[k] = static_cast<std::int64_t>(voice[k].loopLength) << 16;
+    }
+    Double2 level01 = {voice[0].level, voice[1].level};
+    Double2 level23 = {voice[2].level, voice[3].level};
+    const Double2 decay01 = {voice[0].levelDecay, voice[1].levelDecay};
+    const Double2 decay23 = {voice[2].levelDecay, voice[3].levelDecay};
+    const Double2 left01 = {voice[0].gainLeft, voice[1].gainLeft};
+    const Double2 left23 = {voice[2].gainLeft, voice[3].gainLeft};
+    const Double2 right01 = {voice[0].gainRight, voice[1].gainRight};
+    const Double2 right23 = {voice[2].gainRight, voice[3].gainRight};
+    const Double2 scale = {1.0 / 32768.0, 1.0 / 32768.0};
+    const Double2 drive2 = {drive, drive};
+    const Double2 zero = {0.0, 0.0};
+    for (int f = 0; f < frames; ++f) {
+        std::int32_t v[4];
+        for (int k = 0; k < 4; ++k) {
+            phase[k] += increment[k];
+            if (phase[k] >= wrapAt[k])
+                phase[k] -= jump[k];
+            const std::int64_t position = phase[k] >> 16;
+            const std::int64_t fraction = phase[k] & 0xFFFF;
+            const std::int64_t a = table[position];
+            const std::int64_t b = table[position + 1];
+            v[k] = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
+        }
+        Double2 x01 = {static_cast<double>(v[0]), static_cast<double>(v[1])};
+        Double2 x23 = {static_cast<double>(v[2]), static_cast<double>(v[3])};
+        x01 = x01 * level01 * scale;
+        x23 = x23 * level23 * scale;
+        level01 = level01 * decay01;
+        level23 = level23 * decay23;
+        if constexpr (kOverdrive) {
+            Double2 d01 = x01 - drive2 * x01 * x01;
+            Double2 d23 = x23 - drive2 * x23 * x23;
+            d01 = d01 < -level01 ? -level01 : d01;
+            d23 = d23 < -level23 ? -level23 : d23;
+            x01 = x01 > zero ? d01 : x01;
+            x23 = x23 > zero ? d23 : x23;
+        }
+        const Double2 l01 = x01 * left01, l23 = x23 * left23;
+        const Double2 r01 = x01 * right01, r23 = x23 * right23;
+        double l = sums[2 * f];
+        double r = sums[2 * f + 1];
+        l += l01[0];
+        l += l01[1];
+        l += l23[0];
+        l += l23[1];
+        r += r01[0];
+        r += r01[1];
+        r += r23[0];
+        r += r23[1];
+        sums[2 * f] = l;
+        sums[2 * f + 1] = r;
+    }
+    for (int k = 0; k < 4; ++k) {
+        voice[k].position = static_cast<std::int32_t>(phase[k] >> 16);
+        voice[k].fraction = static_cast<std::int32_t>(phase[k] & 0xFFFF);
+    }
+    voice[0].level = level01[0];
+    voice[1].level = level01[1];
+    voice[2].level = level23[0];
+    voice[3].level = level23[1];
+}
+
+void mixFour(Voice* voice, const std::int16_t* table, double drive, double* sums, int frames) {
+    if (needsDrive(voice, kVoicesPerPass, drive))
+        mixFourVoices<true>(voice, table, drive, sums, frames);
+    else
+        mixFourVoices<false>(voice, table, drive, sums, frames);
+}
+
+void mixOne(Voice& voice, const std::int16_t* table, double drive, double* sums, int frames) {
+    if (needsDrive(&voice, 1, drive))
+        mixOneVoice<true>(voice, table, drive, sums, frames);
+    else
+        mixOneVoice<false>(voice, table, drive, sums, frames);
+}
+
+} // namespace
+
+void mixVoicesScalar(Voice* voices, int count, const std::int16_t* table, double drive,
+                     double* sums, int frames) {
+    int i = 0;
+    for (; i + kVoicesPerPass <= count; i += kVoicesPerPass)
+        mixFour(&voices[i], table, drive, sums, frames);
+    for (; i < count; ++i)
+        mixOne(voices[i], table, drive, sums, frames);
+}
+
+} // namespace quillora
