@@ -57,8 +57,9 @@ echo "  limit, clipboard, read-back, focus given back), several windows, the hos
 echo "  its window first"
 timeout 180 "$x11_test" --gtest_brief=1 || failed=1
 echo "The module's editor on X11, opened by a stand-in host through effEditOpen: XTest drags,"
-echo "  wheel, buttons, menu, renaming, about picture, each compared with the headless render;"
-echo "  the file commands from its menu with a stand-in zenity first on PATH"
+echo "  wheel, buttons, menu, renaming, about picture, reopening, a second instance, the host"
+echo "  destroying its window first, each compared with the headless render; the file commands"
+echo "  from its menu with a stand-in zenity first on PATH, and its message without one"
 timeout 180 "$x11_editor_test" --gtest_brief=1 || failed=1
 if [ -x "$editor_bench" ]; then
     echo "The editor's speed through the X11 back-end (wall clock, plug-in side)"
@@ -74,8 +75,9 @@ echo "  breaks (keys, Escape, click), EDIT box (typing, Escape, focus loss, limi
 timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
 timeout 30 wineserver -w || true
 echo "The module's editor under Wine, opened by a stand-in host through effEditOpen: SendInput"
-echo "  drags, wheel, buttons, native menu and edit box, about picture, each compared with the"
-echo "  headless render; save and load through the real common dialogs"
+echo "  drags, wheel, buttons, native menu and edit box, about picture, reopening, a second"
+echo "  instance, the host destroying its window first, each compared with the headless render;"
+echo "  save and load through the real common dialogs"
 timeout 240 wine "$win32_editor_test" --gtest_brief=1 || failed=1
 # What a timed-out test left of this session goes before the display does.
 timeout 30 wineserver -w || wineserver -k || true
