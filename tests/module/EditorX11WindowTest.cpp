@@ -9,6 +9,7 @@
 
 #include "platform/X11Host.h"
 
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <cctype>
@@ -308,6 +309,65 @@ TEST_F(X11FileCommandsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
             error = errorShown(call);
     EXPECT_EQ(error, "The file could not be saved.");
     EXPECT_EQ(readBytes(file), "old contents\r\n");
+}
+
+// What the editor draws into its window, as the server's DAMAGE extension
+// reports it: the rectangles that each idle blits.
+class DrawnAreas {
+public:
+    explicit DrawnAreas(X11Driver& driver) : display_(driver.host->display()) {
+        int error = 0;
+        int major = 1, minor = 1;
+        if (!XDamageQueryExtension(display_, &event_, &error) ||
+            !XDamageQueryVersion(display_, &major, &minor))
+            return;
+        damage_ = XDamageCreate(display_, driver.editor, XDamageReportRawRectangles);
+        XSync(display_, False);
+    }
+    // The damage object goes with the host's connection, or with the editor's
+    // window if that goes first.
+    bool available() const { return damage_ != 0; }
+    std::vector<XRectangle> take() {
+        XSync(display_, False);
+        std::vector<XRectangle> areas;
+        XEvent e;
+        while (XCheckTypedEvent(display_, event_ + XDamageNotify, &e))
+            areas.push_back(reinterpret_cast<XDamageNotifyEvent&>(e).area);
+        return areas;
+    }
+
+private:
+    Display* display_;
+    int event_ = 0;
+    Damage damage_ = 0;
+};
+
+bool inside(const XRectangle& r, int left, int top, int right, int bottom) {
+    return r.x >= left && r.y >= top && r.x + r.width <= right && r.y + r.height <= bottom;
+}
+
+TEST_F(X11EditorTest, BlitsOnlyWhatChanged) {
+    DrawnAreas drawn(script->driver);
+    if (!drawn.available())
+        GTEST_SKIP() << "the X server has no DAMAGE extension";
+    script->driver.settle();
+    drawn.take();
+    script->driver.settle(); // idles with nothing changed
+    EXPECT_TRUE(drawn.take().empty());
+    script->wheel(layout::kVolumeKnob, -1);
+    const std::vector<XRectangle> areas = drawn.take();
+    ASSERT_FALSE(areas.empty());
+    int pixels = 0;
+    for (const XRectangle& r : areas) {
+        // The Volume knob (728, 200)-(792, 264) and its box (720, 276)-(800, 300).
+        EXPECT_TRUE(inside(r, 728, 200, 792, 264) || inside(r, 720, 276, 800, 300))
+            << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        pixels += r.width * r.height;
+    }
+    // The box may be drawn twice: the idle that reads the wheel draws it before
+    // the value pushed by that turn is applied, the next idle draws it again.
+    EXPECT_LE(pixels, 64 * 64 + 2 * 80 * 24);
+    EXPECT_EQ(script->differingPixels(), 0);
 }
 
 // Neither zenity nor kdialog on the search path: the message shows inside the
