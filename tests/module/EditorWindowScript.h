@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace quillora::test {
@@ -53,11 +53,12 @@ inline std::ostream& operator<<(std::ostream& out, const Gesture& g) {
     return out << "{" << g.opcode << ", " << g.index << ", " << g.value << "}";
 }
 
-inline std::vector<Gesture> gesturesHeard(const FakeHost& host) {
+inline std::vector<Gesture> gesturesHeard(const FakeHost& host, bool automationOnly = false) {
     std::vector<Gesture> out;
     for (const HostCall& c : host.calls())
-        if (c.opcode == vst::audioMasterAutomate || c.opcode == vst::audioMasterBeginEdit ||
-            c.opcode == vst::audioMasterEndEdit)
+        if (c.opcode == vst::audioMasterAutomate ||
+            (!automationOnly &&
+             (c.opcode == vst::audioMasterBeginEdit || c.opcode == vst::audioMasterEndEdit)))
             out.push_back({c.opcode, c.index, c.opcode == vst::audioMasterAutomate ? c.opt : 0});
     return out;
 }
@@ -200,12 +201,7 @@ public:
         click(layout::kPreviousButton, 3); // other buttons do not step
         EXPECT_EQ(program(), 0);
         EXPECT_EQ(differingPixels(), 0);
-        const std::vector<Gesture> heard = gesturesHeard(shown.host());
-        std::vector<Gesture> automated;
-        for (const Gesture& g : heard)
-            if (g.opcode == vst::audioMasterAutomate)
-                automated.push_back(g);
-        EXPECT_EQ(automated,
+        EXPECT_EQ(gesturesHeard(shown.host(), true),
                   (std::vector<Gesture>{{0, 103, 1}, {0, 103, 0}, {0, 104, 1}, {0, 104, 0}}));
         expectSameGesturesHeard();
     }
@@ -217,11 +213,8 @@ public:
         pickFromMenu(5);
         EXPECT_EQ(program(), 0);
         EXPECT_EQ(differingPixels(), 0);
-        std::vector<Gesture> automated;
-        for (const Gesture& g : gesturesHeard(shown.host()))
-            if (g.opcode == vst::audioMasterAutomate && g.index == 105)
-                automated.push_back(g);
-        EXPECT_EQ(automated, (std::vector<Gesture>{{0, 105, 7}, {0, 105, 5}}));
+        EXPECT_EQ(gesturesHeard(shown.host(), true),
+                  (std::vector<Gesture>{{0, 105, 7}, {0, 105, 5}}));
         expectSameGesturesHeard();
     }
 
@@ -229,9 +222,10 @@ public:
         rename("Stage Tines 2", "editor-name-edit");
         EXPECT_EQ(shown.text(vst::effGetProgramName), "Stage Tines 2");
         EXPECT_EQ(differingPixels(), 0);
-        // The name comes back in the menu's list.
+        // Choosing the renamed program from the menu keeps its new name.
         pickFromMenu(5);
         EXPECT_EQ(program(), 0);
+        EXPECT_EQ(shown.text(vst::effGetProgramName), "Stage Tines 2");
         const std::vector<Gesture> heard = gesturesHeard(shown.host());
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.front().index, 102);
@@ -246,11 +240,8 @@ public:
         EXPECT_EQ(differingPixels(), 0) << "still shown";
         click({600, 200});
         EXPECT_EQ(differingPixels(), 0) << "the picture closed";
-        std::vector<Gesture> automated;
-        for (const Gesture& g : gesturesHeard(shown.host()))
-            if (g.opcode == vst::audioMasterAutomate)
-                automated.push_back(g);
-        EXPECT_EQ(automated, (std::vector<Gesture>{{0, 101, 1}, {0, 101, 0}}));
+        EXPECT_EQ(gesturesHeard(shown.host(), true),
+                  (std::vector<Gesture>{{0, 101, 1}, {0, 101, 0}}));
         expectSameGesturesHeard();
     }
 
