@@ -15,6 +15,10 @@ EngineState::EngineState()
 void EngineState::reset() {
     pendingEvents[0] = kEventEndMark;
     queuedEvents = 0;
+    resetKeepingQueuedEvents();
+}
+
+void EngineState::resetKeepingQueuedEvents() {
     sustainHeld = 0;
     activeVoices = 0;
     maxVoices = 0;

@@ -3,9 +3,10 @@
 // current Program and the host's sample rate that the caller passes in, and the
 // shared sample table. Knows nothing of the program bank, the host or the ABI.
 //
-// Threads: unless noted, every operation runs on the audio thread or, off it,
-// only while the caller holds an EngineGuard that the audio thread also takes
-// for its calls (see EngineGuard.h). getActiveVoices may be read from any thread.
+// Threads: unless noted, every operation runs on the audio thread, or on
+// another one only while no audio-thread call can run. Other threads hand
+// their resets, starts and stops over through EngineRequests.h.
+// getActiveVoices may be read from any thread.
 #pragma once
 
 #include "engine/KeyGroup.h"
@@ -86,12 +87,15 @@ struct EngineState {
     EngineState& operator=(const EngineState&) = delete;
 
     // Silences and clears everything (voices, queue, pedal, LFO, treble
-    // states); smoothers, if present, jump to their next target. Guarded.
+    // states); smoothers, if present, jump to their next target.
     void reset();
+    // The same, but the note events queued for the coming block stay: a
+    // reset asked for between an event list and its block comes before them.
+    void resetKeepingQueuedEvents();
     // Creates both smoothers for the sample rate, replacing any. Does not
-    // reset: the caller then selects the current program. Guarded.
+    // reset: the caller then selects the current program. Allocates nothing.
     void startSmoothers(float sampleRate);
-    // Releases both smoothers. Call after reset (stop = reset + this). Guarded.
+    // Releases both smoothers. With a reset, stop.
     void stopSmoothers();
 
     // The coefficients from the current program. First thing of every render

@@ -13,12 +13,16 @@ namespace quillora {
 
 namespace {
 
+// Sign, the 309 digits of the largest double, point and two decimals.
+constexpr std::size_t kLongestFixed = 1 + 309 + 1 + 2;
+
 constexpr std::array<std::string_view, kNumParameters> kNames = {
     "Hardness", "Treble", "Decay",  "Release", "ModRate", "ModAmt", "Overdrv",
     "VelSens",  "Tuning", "Random", "MaxPoly", "Stereo",  "Volume"};
 
-// A small text builder on a fixed buffer; long enough for every finite value
-// in fixed notation except absurd ones, which fall back to scientific.
+// A small text builder on a fixed buffer, long enough for every finite double
+// in fixed notation with two decimals and a unit: a value far outside 0..1
+// gives the start of its fixed-point text, never another format.
 class TextBuilder {
 public:
     TextBuilder& text(std::string_view s) {
@@ -29,13 +33,11 @@ public:
     }
     // printf's "%.<decimals>f", without depending on the C locale.
     TextBuilder& fixed(double x, int decimals) {
-        char* first = buf_.data() + len_;
-        char* last = buf_.data() + len_ + room();
-        auto r = std::to_chars(first, last, x, std::chars_format::fixed, decimals);
-        if (r.ec != std::errc{})
-            r = std::to_chars(first, last, x, std::chars_format::scientific, decimals);
+        std::array<char, kLongestFixed> digits;
+        const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), x,
+                                     std::chars_format::fixed, decimals);
         if (r.ec == std::errc{})
-            len_ = static_cast<std::size_t>(r.ptr - buf_.data());
+            text({digits.data(), static_cast<std::size_t>(r.ptr - digits.data())});
         return *this;
     }
     TextBuilder& integer(long long x) {
@@ -48,7 +50,7 @@ public:
 
 private:
     std::size_t room() const { return buf_.size() - len_; }
-    std::array<char, 48> buf_{};
+    std::array<char, kLongestFixed + 16> buf_{}; // room for a unit or prefix too
     std::size_t len_ = 0;
 };
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <span>
 
 namespace quillora {
@@ -56,10 +55,9 @@ void Plugin::selectProgram(int32 number) {
 }
 
 void Plugin::setProgram(int32 number) {
-    {
-        std::lock_guard lock(guard);
-        selectProgram(wrapProgramNumber(number));
-    }
+    curProgram.store(wrapProgramNumber(number), std::memory_order_relaxed);
+    callRequestHook(EngineRequest::selection);
+    requests.requestReset();
     updateDisplay();
 }
 
@@ -73,6 +71,7 @@ void Plugin::previousProgram() {
 
 void Plugin::setProgramName(const char* name) {
     bank[getProgram()].setName(vst::boundedText(name, kProgramNameBytes));
+    callRequestHook(EngineRequest::rename);
 }
 
 void Plugin::getProgramName(char* name) {
@@ -205,23 +204,21 @@ bool Plugin::canParameterBeAutomated(int32 index) {
 int32 Plugin::processEvents(vst::VstEvents* events) {
     if (events == nullptr)
         return 0;
-    int selections = 0; // each one tells the host once, after the guard is let go
-    {
-        std::lock_guard lock(guard);
-        engine.beginEventList();
-        for (int32 i = 0; i < events->numEvents; ++i) {
-            const vst::VstEvent* event = events->events[i];
-            if (event == nullptr || event->type != vst::kVstMidiType)
-                continue; // SysEx and every other kind
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-            const int program = engine.handleMidiEvent(
-                midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
-                static_cast<std::uint8_t>(midi->midiData[1]),
-                static_cast<std::uint8_t>(midi->midiData[2]), currentProgram());
-            if (program != kNoProgramChange) {
-                selectProgram(wrapProgramNumber(program));
-                ++selections;
-            }
+    int selections = 0; // each one tells the host once, after the list
+    applyRequests(false);
+    engine.beginEventList();
+    for (int32 i = 0; i < events->numEvents; ++i) {
+        const vst::VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != vst::kVstMidiType)
+            continue; // SysEx and every other kind
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        const int program =
+            engine.handleMidiEvent(midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
+                                   static_cast<std::uint8_t>(midi->midiData[1]),
+                                   static_cast<std::uint8_t>(midi->midiData[2]), currentProgram());
+        if (program != kNoProgramChange) {
+            selectProgram(wrapProgramNumber(program));
+            ++selections;
         }
     }
     for (; selections > 0; --selections)
@@ -231,7 +228,7 @@ int32 Plugin::processEvents(vst::VstEvents* events) {
 
 template <typename Sample>
 void Plugin::render(Sample** outputs, int32 frames) {
-    std::lock_guard lock(guard);
+    applyRequests(true);
     update();
     Sample* left = outputs ? outputs[0] : nullptr;
     Sample* right = outputs ? outputs[1] : nullptr;
@@ -257,7 +254,8 @@ void Plugin::playNote(int32 key, int32 velocity) {
 }
 
 int32 Plugin::getActiveVoices() {
-    return engine.getActiveVoices();
+    // A reset handed over but not yet carried out has silenced every voice.
+    return requests.resetPending() ? 0 : engine.getActiveVoices();
 }
 
 // ---- life cycle ----
@@ -266,23 +264,39 @@ void Plugin::reset() {
     engine.reset();
 }
 
+void Plugin::applyRequests(bool keepQueuedEvents) {
+    const EngineRequests::Taken taken = requests.take();
+    if (taken.stop)
+        engine.stopSmoothers();
+    if (taken.start)
+        engine.startSmoothers(taken.sampleRate);
+    if (!taken.reset)
+        return;
+    if (keepQueuedEvents)
+        engine.resetKeepingQueuedEvents();
+    else
+        reset();
+}
+
+void Plugin::setSampleRate(float rate) {
+    PluginBase::setSampleRate(rate);
+    callRequestHook(EngineRequest::sampleRate);
+}
+
 void Plugin::start() {
-    {
-        std::lock_guard lock(guard);
-        engine.startSmoothers(getSampleRate());
-    }
+    callRequestHook(EngineRequest::start);
+    requests.requestStart(getSampleRate());
     setProgram(getProgram());
 }
 
 void Plugin::stop() {
-    std::lock_guard lock(guard);
-    reset();
-    engine.stopSmoothers();
+    callRequestHook(EngineRequest::stop);
+    requests.requestStop();
 }
 
 bool Plugin::finishProgramChange() {
-    std::lock_guard lock(guard);
-    reset();
+    callRequestHook(EngineRequest::selection);
+    requests.requestReset();
     return true;
 }
 

@@ -1,16 +1,20 @@
 // The instrument as the host sees it: identity and capabilities, the answers
 // to host requests, parameters and command parameters, program selection and
 // names, and the routing of events and render calls into the engine. Owns the
-// engine state, its guard, the program bank and the editor. Calls engine/,
-// plugin/, the vst/ layer and the editor's commands (rename text, file
-// commands).
+// engine state, the requests handed to it, the program bank and the editor.
+// Calls engine/, plugin/, the vst/ layer and the editor's commands (rename
+// text, file commands).
 //
-// Threads: the audio thread calls processEvents and the render entries; every
-// engine reset from another thread (selection, end of program change, start,
-// stop) takes the guard that those calls hold, so none overlaps a block.
+// Threads: the audio thread calls processEvents and the render entries and is
+// the engine's only writer. What another thread asks of the engine
+// (selection, end of program change, start, stop) is handed over through
+// EngineRequests and carried out at the start of the audio thread's next
+// call, before its events; the asking side stores program numbers, values,
+// names and the sample rate as atomics or in fields the audio thread never
+// reads. No thread waits for another.
 #pragma once
 
-#include "engine/EngineGuard.h"
+#include "engine/EngineRequests.h"
 #include "engine/EngineState.h"
 #include "plugin/CommandTags.h"
 #include "plugin/PluginBase.h"
@@ -32,8 +36,9 @@ public:
     // UI thread, at effClose, when the host renders no more.
     ~Plugin() override;
 
-    // Any thread, but not from inside processEvents or a render call: it
-    // takes the guard (a MIDI program change selects through selectProgram).
+    // Any thread, not from inside processEvents or a render call: the number
+    // at once, the engine's reset at the audio thread's next call (a MIDI
+    // program change selects through selectProgram instead).
     void setProgram(vst::int32 number) override;
     // Names: UI thread, never the audio thread.
     void setProgramName(const char* name) override;
@@ -62,13 +67,17 @@ public:
     vst::intptr canDo(const char* text) override;
     bool getSpeakerArrangement(void** input, void** output) override;
 
-    // Hooks of PluginBase: UI thread, never while rendering (they take the guard).
+    // Stored at once; the engine's update reads it each block and the next
+    // start gives it to the smoothers. Any thread.
+    void setSampleRate(float rate) override;
+
+    // Hooks of PluginBase: UI thread; the engine's part is handed over.
     void start() override;
     void stop() override;
     bool finishProgramChange() override;
 
-    // Plugin's own operations, in this slot order. reset: the caller holds
-    // the guard or is the audio thread. update, playNote: audio thread.
+    // Plugin's own operations, in this slot order. reset, update, playNote:
+    // audio thread.
     // getActiveVoices: any thread. nextProgram, previousProgram: as setProgram.
     virtual void reset();
     virtual void nextProgram();
@@ -88,9 +97,26 @@ public:
     // The plug-in's own editor (getEditor may name another in tests). UI thread.
     Editor* ownEditor() const { return ownedEditor.get(); }
 
+    // Test hook: runs on the asking thread in the middle of each request that
+    // reaches the engine, where a test may hold that side as long as it likes.
+    // Set it before other threads use the plug-in.
+    enum class EngineRequest { selection, start, stop, sampleRate, rename };
+    using RequestHook = void (*)(void* context, EngineRequest request);
+    void setRequestHook(RequestHook hook, void* context) {
+        requestHook = hook;
+        requestHookContext = context;
+    }
+
 private:
-    // curProgram := number (already wrapped), then reset. Caller holds the guard.
+    // curProgram := number (already wrapped), then reset. Audio thread.
     void selectProgram(vst::int32 number);
+    // What other threads asked for since the last call. Audio thread, first
+    // thing of each call; a render keeps the notes its event list queued.
+    void applyRequests(bool keepQueuedEvents);
+    void callRequestHook(EngineRequest request) {
+        if (requestHook != nullptr)
+            requestHook(requestHookContext, request);
+    }
     void runCommand(vst::int32 index, float value);
     void runMenuCommand(float value);
     void renameFromEditor();
@@ -100,7 +126,9 @@ private:
     void render(Sample** outputs, vst::int32 frames);
 
     EngineState engine;
-    EngineGuard guard;
+    EngineRequests requests;
+    RequestHook requestHook = nullptr;
+    void* requestHookContext = nullptr;
     ProgramBank bank;
     std::unique_ptr<Editor> ownedEditor;
 };

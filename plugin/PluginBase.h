@@ -19,7 +19,8 @@ public:
     void resume() override;
     bool endSetProgram() override { return finishProgramChange(); }
 
-    // The hooks, in this slot order. Never while rendering (the overrides guard).
+    // The hooks, in this slot order. UI thread; Plugin hands the engine's
+    // part to the audio thread.
     virtual void start() {}
     virtual void stop() {}
     virtual bool finishProgramChange() { return false; }

@@ -1,9 +1,11 @@
 #include "presets/ProgramFiles.h"
 
 #include "presets/LineReading.h"
+#include "presets/RegularFileReading.h"
 #include "presets/SafeFileWrite.h"
 
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -15,9 +17,16 @@ void writeHeader(std::ostream& out, std::string_view header) {
     out.write("\r\n", 2);
 }
 
-// Binary mode on every system: line ends are handled here, identically.
-std::ifstream openForReading(const std::filesystem::path& path) {
-    return std::ifstream(path, std::ios::in | std::ios::binary);
+// Reads a whole file through `read` (header check included), after opening it
+// without waiting: pipes, sockets, devices and folders read as unopenable.
+// Bytes arrive untranslated on every system: line ends are handled here.
+template <typename Read>
+FileReadResult readRegularFile(const std::filesystem::path& path, Read read) {
+    const std::unique_ptr<std::streambuf> file = openRegularFileForReading(path);
+    if (!file)
+        return FileReadResult::unreadable;
+    std::istream in(file.get());
+    return read(in);
 }
 
 // A stream that fails while reading the first line (a folder opened as a
@@ -70,19 +79,14 @@ FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank,
 
 FileReadResult readPresetFile(const std::filesystem::path& path, Program& program,
                               const RejectedLineSink& rejected) {
-    std::ifstream in = openForReading(path);
-    if (!in.is_open())
-        return FileReadResult::unreadable;
-    return readPreset(in, program, rejected);
+    return readRegularFile(path,
+                           [&](std::istream& in) { return readPreset(in, program, rejected); });
 }
 
 FileReadResult readBankFile(const std::filesystem::path& path,
                             std::span<Program, kNumPrograms> bank,
                             const RejectedLineSink& rejected) {
-    std::ifstream in = openForReading(path);
-    if (!in.is_open())
-        return FileReadResult::unreadable;
-    return readBank(in, bank, rejected);
+    return readRegularFile(path, [&](std::istream& in) { return readBank(in, bank, rejected); });
 }
 
 bool writePreset(std::ostream& out, const Program& program) {

@@ -4,6 +4,7 @@
 #include "SignalMeasure.h"
 #include "SmfBuilder.h"
 #include "presets/ProgramFiles.h"
+#include "support/NotRegularFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -246,6 +248,45 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<fs::path>{"broken.mid", "empty.vkp", "keep.wav", "my.vkb",
                                            "short.vkp", "song.vkp", "years.mid"}));
+}
+
+// A pipe, a socket, a device or a folder given as preset, bank or MIDI file
+// is refused at once with one line naming it; a tool stuck on one is killed
+// after the bound, which fails the case.
+TEST_F(RenderTool, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
+    NotRegularFiles paths(dir_);
+    const std::string out = (dir_ / "out.wav").string();
+    for (const NotRegularFiles::Entry& entry : paths.entries()) {
+        const std::string path = entry.path.string();
+        const std::pair<std::vector<std::string>, std::string> cases[] = {
+            {{"--preset", path}, path + ": could not be opened (not a regular file)"},
+            {{"--bank", path}, path + ": could not be opened (not a regular file)"},
+            {{path}, path + ": not a regular file"},
+        };
+        for (const auto& [options, message] : cases) {
+            SCOPED_TRACE(entry.kind + " " + options.front());
+            std::vector<std::string> args = options;
+            args.insert(args.begin(), "-q");
+            args.insert(args.end(), {"-o", out});
+            const pid_t pid = startTool(args, dir_);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            siginfo_t info{};
+            // Exited (not yet reaped, so that finishTool reads its status)?
+            while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the tool waited";
+                    kill(pid, SIGKILL);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const ToolRun r = finishTool(pid, dir_);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
 }
 
 // A render stopped by the user while the WAV is being written: the file

@@ -62,3 +62,40 @@ INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginAllocation,
                          [](const auto& info) { return quillora::voiceMixPathName(info.param); });
 
 } // namespace
+
+// What other threads hand to the audio thread (selection, end of a program
+// change, stop and start with a new sample rate) is carried out at the next
+// call without an allocation, and asking for it allocates nothing either.
+TEST(PluginAllocation, NoneInHandedOverRequestsOrWhereTheyAreCarriedOut) {
+    quillora::Plugin plugin(&quietHost);
+    AEffect* e = plugin.getAeffect();
+    dispatch(e, effMainsChanged, 0, 1);
+    EventList list;
+    list.noteOn(0, 60, 100).noteOn(7, 67, 90);
+    VstEvents* events = list.get();
+    static std::array<float, 512> left, right;
+    float* out[2] = {left.data(), right.data()};
+
+    quillora::test::startCountingAllocations();
+    for (int block = 0; block < 8; ++block) {
+        switch (block % 4) {
+        case 0:
+            dispatch(e, effSetProgram, 0, block);
+            break;
+        case 1:
+            dispatch(e, effEndSetProgram);
+            break;
+        case 2:
+            dispatch(e, effMainsChanged, 0, 0);
+            dispatch(e, effSetSampleRate, 0, 0, nullptr, 96000.0f);
+            dispatch(e, effMainsChanged, 0, 1);
+            break;
+        default:
+            break;
+        }
+        dispatch(e, effProcessEvents, 0, 0, events);
+        e->processReplacing(e, nullptr, out, 512);
+    }
+    EXPECT_EQ(quillora::test::stopCountingAllocations(), 0);
+    EXPECT_GT(plugin.getActiveVoices(), 0) << "the notes played after the last restart";
+}

@@ -57,6 +57,25 @@ TEST(ParameterText, FollowsTheTableWithItsSignRules) {
             << "index " << c.index << " value " << c.value;
 }
 
+// Values far outside 0..1 keep the fixed-point format: a host's room of ten
+// characters gets the start of the "%.2f Hz" text, not scientific notation.
+const TextCase kHostLengthTable[] = {
+    {4, 17.0f, "6148793650"}, {4, 103.0f, "1263555080"}, {4, 1e30f, "inf Hz"},
+    {4, -1e30f, "0.00 Hz"},   {2, 1e30f, "1000000015"},
+};
+
+TEST(ParameterText, FarOutsideTheRangeTheHostSeesTheStartOfTheFixedText) {
+    for (const TextCase& c : kHostLengthTable) {
+        std::array<char, quillora::kParameterTextChars + 1> room;
+        ASSERT_TRUE(parameterValueText(c.index, c.value, room));
+        EXPECT_STREQ(room.data(), c.expected) << "index " << c.index << " value " << c.value;
+    }
+    // A tooltip's longer buffer shows more of the same digits.
+    const std::string wide = text(4, 103.0f);
+    EXPECT_EQ(wide.size(), 63u);
+    EXPECT_EQ(wide.find_first_not_of("0123456789"), std::string::npos) << wide;
+}
+
 TEST(ParameterText, NamesAreTheDocumentedEightCharacterNames) {
     const char* names[] = {"Hardness", "Treble",  "Decay",   "Release", "ModRate",
                            "ModAmt",   "Overdrv", "VelSens", "Tuning",  "Random",

@@ -1,10 +1,11 @@
 // One thread renders blocks with notes while others select programs, set
-// parameters, rename programs, end program changes and suspend and resume,
-// as hosts do from their UI threads. Run under ThreadSanitizer it proves that
-// resets off the audio thread never overlap a block and that program values
-// are shared without a data race; in every build it checks the output stays
-// finite and bounded.
+// parameters, rename programs, end program changes, change the sample rate,
+// load banks and suspend and resume, as hosts do from their UI threads. Run
+// under ThreadSanitizer it proves that what other threads ask of the engine
+// reaches it without a data race and that program values are shared without
+// one; in every build it checks the output stays finite and bounded.
 #include "plugin/PluginTestSupport.h"
+#include "presets/ProgramFiles.h"
 #include "support/ForcedVoiceMixPath.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,12 +83,15 @@ TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
         }
     });
 
+    std::ostringstream bankFile;
+    quillora::writeBank(bankFile, plugin.programs().all());
+
     std::thread ui([&] {
         std::minstd_rand rng(2);
         char text[64];
         long actions = 0;
         while (!done.load()) {
-            switch (rng() % 10) {
+            switch (rng() % 12) {
             case 0:
                 dispatch(e, effSetProgram, 0, static_cast<intptr>(rng() % 99));
                 break;
@@ -120,6 +125,17 @@ TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
                 break;
             case 8:
                 dispatch(e, effGetProgramNameIndexed, static_cast<int32>(rng() % 99), 0, text);
+                break;
+            case 9:
+                dispatch(e, effSetSampleRate, 0, 0, nullptr,
+                         static_cast<float>(22050 + rng() % 170000));
+                break;
+            case 10:
+                if (rng() % 16 == 0) { // what Load Bank does after its dialog
+                    std::istringstream in(bankFile.str());
+                    (void)quillora::readBank(in, plugin.programs().all());
+                    plugin.setProgram(0);
+                }
                 break;
             default:
                 (void)plugin.getActiveVoices();

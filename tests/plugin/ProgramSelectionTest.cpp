@@ -189,3 +189,27 @@ TEST_F(Selection, MidiProgramChangeSelectsAndTheNotesAfterItPlay) {
 }
 
 } // namespace
+
+// A selection from another thread reaches the engine at the audio thread's
+// next call, before that call's events: asked before an event list it
+// silences the old notes and the list's notes play; asked between a list and
+// its block it silences the old notes and keeps the block's queued ones.
+TEST_F(Selection, ASelectionFromAnotherThreadComesBeforeTheNextCallsEvents) {
+    for (const bool betweenListAndBlock : {false, true}) {
+        SCOPED_TRACE(betweenListAndBlock ? "between list and block" : "before the list");
+        dispatch(e, effEndSetProgram); // silence from the last round
+        sound();
+        EventList next;
+        next.noteOn(5, 72, 100);
+        if (betweenListAndBlock) {
+            dispatch(e, effProcessEvents, 0, 0, next.get());
+            plugin.setProgram(7);
+        } else {
+            plugin.setProgram(7);
+            dispatch(e, effProcessEvents, 0, 0, next.get());
+        }
+        EXPECT_GT(renderPeak(e, 64), 0.0f) << "the new note played";
+        EXPECT_EQ(plugin.getActiveVoices(), 1) << "only the new note sounds";
+        EXPECT_EQ(plugin.getProgram(), 7);
+    }
+}

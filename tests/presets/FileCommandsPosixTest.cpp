@@ -1,11 +1,13 @@
 // File command failures that need POSIX to arrange: a device that is always
 // full, a disk that fills up mid-write, another user's file, a folder that
-// admits no new file, links and permission bits.
+// admits no new file, links and permission bits, and paths that are no
+// regular file at all.
 #include "presets/FileCommands.h"
 #include "presets/ProgramFiles.h"
 
 #include "ProgramFixtures.h"
 #include "ScriptedDialogs.h"
+#include "support/NotRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,32 @@ TEST(FileCommandsOnPosix, AFullDeviceIsReportedAsAFailedSave) {
     EXPECT_EQ(dialogs.messages[0].text, kSaveFailed[0]);
     EXPECT_EQ(dialogs.messages[1].text, kSaveFailed[0]);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// A pipe, a socket, a device or a folder chosen in a dialog is refused at
+// once as unopenable, and the programs stay as they were.
+TEST(FileCommandsOnPosix, LoadingWhatIsNoRegularFileIsRefusedAtOnce) {
+    ScratchFolder folder;
+    NotRegularFiles paths(folder.path());
+    for (const NotRegularFiles::Entry& entry : paths.entries()) {
+        SCOPED_TRACE(entry.kind);
+        ScriptedDialogs dialogs;
+        dialogs.answer(entry.path).answer(entry.path);
+        Bank bank = untouchedBank();
+        bool presetLoaded = true, bankLoaded = true;
+        EXPECT_TRUE(paths.returnsWithin([&] {
+            presetLoaded = loadPreset(dialogs, nullptr, bank[3]);
+            bankLoaded = loadBank(dialogs, nullptr, bank);
+        })) << "a load waited";
+        EXPECT_FALSE(presetLoaded);
+        EXPECT_FALSE(bankLoaded);
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        for (const auto& message : dialogs.messages)
+            EXPECT_EQ(message.text, kOpenFailedMessage);
+        const Bank untouched = untouchedBank();
+        for (int slot = 0; slot < kNumPrograms; ++slot)
+            EXPECT_TRUE(sameProgram(bank[slot], untouched[slot])) << "slot " << slot;
+    }
 }
 
 // Runs `body` in a child process (its limits and identity changes stay

@@ -56,7 +56,8 @@ vst::VstEvents* VstEventList::events() {
     header_.assign(kHead + pointers, 0);
     auto* list = reinterpret_cast<vst::VstEvents*>(header_.data());
     list->numEvents = static_cast<vst::int32>(order_.size());
-    std::memcpy(header_.data() + kHead, order_.data(), order_.size() * sizeof(void*));
+    if (!order_.empty()) // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(header_.data() + kHead, order_.data(), order_.size() * sizeof(void*));
     return list;
 }
 
