@@ -66,19 +66,22 @@ if [ -x "$editor_bench" ]; then
     timeout 120 "$editor_bench" --benchmark_min_time=0.2 || failed=1
 fi
 
-# A Wine session left from the windows stage would keep its desktop on another display.
-timeout 30 wineserver -w || true
+# Each Wine program after the session before it has ended: a session left
+# from the windows stage would keep its desktop on another display.
+under_wine() {
+    timeout 30 wineserver -w || true
+    timeout 240 wine "$1" --gtest_brief=1 || failed=1
+}
 echo "Windows under Wine on $display: child of a host HWND, class registration, SendInput"
 echo "  click/drag with capture, wheel, keys (unused ones passed to the host's window), read-back"
 echo "  and PrintWindow, the kit's frame equals its offscreen render, TrackPopupMenu with column"
 echo "  breaks (keys, Escape, click), EDIT box (typing, Escape, focus loss, limit), several windows"
-timeout 240 wine "$win32_test" --gtest_brief=1 || failed=1
-timeout 30 wineserver -w || true
+under_wine "$win32_test"
 echo "The module's editor under Wine, opened by a stand-in host through effEditOpen: SendInput"
 echo "  drags, wheel, buttons, native menu and edit box, about picture, reopening, a second"
 echo "  instance, the host destroying its window first, each compared with the headless render;"
 echo "  save and load through the real common dialogs"
-timeout 240 wine "$win32_editor_test" --gtest_brief=1 || failed=1
+under_wine "$win32_editor_test"
 # What a timed-out test left of this session goes before the display does.
 timeout 30 wineserver -w || wineserver -k || true
 
