@@ -80,9 +80,17 @@ done
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 ardour_pid=""
+# Both stopped by their PIDs, whatever state the trial ended in.
 cleanup() {
-    [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null && sleep 2 && kill -9 "$ardour_pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null || true
+    set +e
+    if [ -n "$ardour_pid" ]; then
+        kill "$ardour_pid" 2>/dev/null
+        sleep 2
+        kill -9 "$ardour_pid" 2>/dev/null
+    fi
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    return 0
 }
 trap cleanup EXIT
 export DISPLAY="$display"
