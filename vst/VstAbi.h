@@ -15,8 +15,8 @@ using intptr = std::intptr_t;
 
 struct AEffect;
 
-using HostCallback = intptr (*)(AEffect* effect, int32 opcode, int32 index, intptr value,
-                                void* ptr, float opt);
+using HostCallback = intptr (*)(AEffect* effect, int32 opcode, int32 index, intptr value, void* ptr,
+                                float opt);
 using DispatcherProc = HostCallback;
 using ProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, int32 frames);
 using ProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs,

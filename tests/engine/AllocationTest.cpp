@@ -12,9 +12,7 @@ namespace {
 using namespace quillora::test;
 
 // On every voice-mix path this machine runs.
-class Allocation : public ::testing::TestWithParam<VoiceMixPath> {
-    test::ForcedVoiceMixPath path_{GetParam()};
-};
+class Allocation : public test::OnEveryVoiceMixPath {};
 
 TEST_P(Allocation, NoneInEventHandlingUpdateOrRendering) {
     EngineHarness h(programWith({{kModAmt, 0.75f}, {kTreble, 0.9f}}));
@@ -47,9 +45,7 @@ TEST_P(Allocation, NoneInEventHandlingUpdateOrRendering) {
     EXPECT_EQ(stopCountingAllocations(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, Allocation,
-                         ::testing::ValuesIn(availableVoiceMixPaths()),
-                         [](const auto& info) { return voiceMixPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, Allocation, everyVoiceMixPath(), voiceMixPathTestName);
 
 } // namespace
 } // namespace quillora

@@ -281,10 +281,7 @@ void compareRenderers(const Script& script, std::uint32_t seed, ReferenceTrace* 
     }
 }
 
-class EveryVoiceMixPath : public ::testing::TestWithParam<VoiceMixPath> {
-protected:
-    ForcedVoiceMixPath path{GetParam()};
-};
+class EveryVoiceMixPath : public OnEveryVoiceMixPath {};
 
 TEST_P(EveryVoiceMixPath, MatchesTheFrameMajorReferenceBitForBit) {
     std::uint32_t seed = 1;
@@ -348,12 +345,8 @@ TEST_P(EveryVoiceMixPath, InterpolatesTheWidestNeighbourStepsLikeTheReference) {
     compareBlock<double>(prod, ref, {}, 3000);
 }
 
-std::string pathName(const ::testing::TestParamInfo<VoiceMixPath>& info) {
-    return voiceMixPathName(info.param);
-}
-
-INSTANTIATE_TEST_SUITE_P(BlockRenderer, EveryVoiceMixPath,
-                         ::testing::ValuesIn(availableVoiceMixPaths()), pathName);
+INSTANTIATE_TEST_SUITE_P(BlockRenderer, EveryVoiceMixPath, everyVoiceMixPath(),
+                         voiceMixPathTestName);
 
 TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeForced) {
     EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::scalar));

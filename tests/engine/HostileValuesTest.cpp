@@ -65,9 +65,7 @@ void play(const Program& program, float rate, bool finiteInputs, const std::stri
 }
 
 // On every voice-mix path this machine runs.
-class HostileValues : public ::testing::TestWithParam<VoiceMixPath> {
-    ForcedVoiceMixPath path_{GetParam()};
-};
+class HostileValues : public OnEveryVoiceMixPath {};
 
 TEST_P(HostileValues, EveryParameterAloneAndAllTogetherAtEveryRate) {
     for (float value : kHostileValues) {
@@ -106,9 +104,8 @@ TEST_P(HostileValues, DirectNoteCallsWithAnyKeyOrVelocityStayInTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, HostileValues,
-                         ::testing::ValuesIn(availableVoiceMixPaths()),
-                         [](const auto& info) { return voiceMixPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, HostileValues, everyVoiceMixPath(),
+                         voiceMixPathTestName);
 
 } // namespace
 } // namespace quillora

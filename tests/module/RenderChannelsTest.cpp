@@ -158,6 +158,13 @@ TEST_F(RenderChannels, ListChannelsShowsNotesProgramChangesAndTracks) {
     EXPECT_EQ(files(), std::vector<fs::path>{"song.mid"}) << "nothing rendered";
 }
 
+TEST_F(RenderChannels, ListChannelsHeadsItsTableWithTheFileAtAnyPathLength) {
+    const fs::path song = write(std::string(200, 's') + ".mid", arrangement({}));
+    ToolRun r = runTool({"--list-channels", song.string()}, dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), song.string() + ": 4 tracks, 2.0 s") << r.out;
+}
+
 TEST_F(RenderChannels, ChannelsOutsideOneToSixteenAreRefused) {
     for (const char* channel : {"0", "17", "drums", ""}) {
         ToolRun r = runTool({"--channel", channel, "-o", (dir_ / "x.wav").string()}, dir_);

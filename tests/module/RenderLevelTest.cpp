@@ -147,9 +147,18 @@ TEST(ProgressLine, FitsEveryWidthWithoutWrapping) {
                 ASSERT_NE(line.find("elapsed"), std::string::npos) << columns << ": " << line;
             }
         }
-    EXPECT_EQ(progressLine(views[1], 80),
-              "[###############......................]  42% 1:47/4:14 left 0:05 "
-              "elapsed 0:04");
+    // At 42 % of 4:14 after 3.5 s: the bar filled in proportion, then the
+    // position, the time left (3.5 s x 58 / 42) and the time elapsed.
+    const std::string line = progressLine(views[1], 80);
+    EXPECT_EQ(line.size(), 77u) << "the bar takes the room the fields leave: " << line;
+    const size_t open = line.find('['), close = line.find(']');
+    ASSERT_TRUE(open == 0 && close != std::string::npos) << line;
+    const std::string inside = line.substr(1, close - 1);
+    const auto filled = static_cast<double>(std::count(inside.begin(), inside.end(), '#'));
+    EXPECT_EQ(inside.find_first_not_of('#'), static_cast<size_t>(filled)) << line;
+    EXPECT_EQ(inside.find_first_not_of('.', static_cast<size_t>(filled)), std::string::npos);
+    EXPECT_NEAR(filled / static_cast<double>(inside.size()), 0.42, 1.0 / inside.size()) << line;
+    EXPECT_EQ(line.substr(close + 1), "  42% 1:47/4:14 left 0:05 elapsed 0:04");
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -184,6 +186,75 @@ TEST_F(RenderOutput, AnInterruptedStreamIsReportedIncomplete) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "quillora-render: interrupted; " + fifo.string() + " holds an incomplete WAV\n");
+}
+
+// Opening a FIFO waits for its reader; Ctrl-C must still end that wait.
+TEST_F(RenderOutput, AnInterruptionEndsTheWaitForAFifosReader) {
+    const fs::path fifo = dir_ / "to-recorder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = startTool({"-q", "-o", fifo.string(), oneNote().string()}, dir_);
+    // Until the tool blocks in an openat (257 on x86-64) for writing, which
+    // only the FIFO's does: by then it handles SIGINT.
+    const auto blockedInOpen = [&] {
+        std::string call, directory, path, flags;
+        std::ifstream(fs::path("/proc") / std::to_string(pid) / "syscall") >> call >> directory >>
+            path >> flags;
+        return call == "257" && flags.rfind("0x", 0) == 0 &&
+               (std::stoul(flags, nullptr, 16) & O_ACCMODE) == O_WRONLY;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!blockedInOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGINT);
+    bool ended = false;
+    for (int wait = 0; wait < 1000 && !ended; ++wait) {
+        siginfo_t info{};
+        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended)
+        kill(pid, SIGKILL);
+    const ToolRun r = finishTool(pid, dir_);
+    ASSERT_TRUE(ended) << "SIGINT left the tool waiting for a reader";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillora-render: " + fifo.string() +
+                         ": interrupted while waiting for a reader; nothing written\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A terminal gets no WAV under any name, as `-o -` on a terminal gets none.
+TEST_F(RenderOutput, ATerminalIsRefusedWhateverItsName) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    // Takes what reaches the terminal, so that a tool writing there cannot block.
+    std::atomic<bool> done{false};
+    std::atomic<size_t> shown{0};
+    std::thread drain([&] {
+        char buffer[4096];
+        while (!done) {
+            pollfd p{master, POLLIN, 0};
+            const ssize_t n = poll(&p, 1, 20) > 0 && (p.revents & POLLIN) != 0
+                                  ? read(master, buffer, sizeof(buffer))
+                                  : 0;
+            if (n > 0)
+                shown += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const ToolRun r = runTool({"-q", "-o", terminal, oneNote().string()}, dir_);
+    done = true;
+    drain.join();
+    close(master);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillora-render: " + terminal +
+                         ": is a terminal; give a file, or -o - into a program\n");
+    EXPECT_EQ(shown, 0u);
 }
 
 TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {

@@ -158,13 +158,19 @@ TEST_F(RenderTool, BankFilesFillEveryProgramThroughTheModule) {
     EXPECT_NE(r.out.find("Volume     0.300  30.0"), std::string::npos) << r.out;
 }
 
-// Values outside 0..1 reach the module unclamped, as the formats store them,
-// with one warning naming the first of them.
-TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
+// A bank whose programs have every value at 0.5, for a test to change.
+std::vector<Program> bankAtHalfway() {
     std::vector<Program> bank(kNumPrograms);
     for (Program& p : bank)
         for (int i = 0; i < kNumParameters; ++i)
             p.setValue(i, 0.5f);
+    return bank;
+}
+
+// Values outside 0..1 reach the module unclamped, as the formats store them,
+// with one warning naming the first of them.
+TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
+    std::vector<Program> bank = bankAtHalfway();
     bank[4].setName("Stage");
     bank[4].setValue(1, 1.5f);   // Treble
     bank[9].setValue(12, -2.0f); // Volume
@@ -175,6 +181,26 @@ TEST_F(RenderTool, OutOfRangeValuesInABankAreKeptWithOneWarning) {
                          ": Treble of program 4 \"Stage\" is 1.5, outside 0..1 (and 1 more "
                          "values); stored as the file gives it\n");
     EXPECT_NE(r.out.find("Treble     1.500"), std::string::npos) << r.out;
+}
+
+// A name is text from a file: it reaches the terminal without its controls.
+TEST_F(RenderTool, ProgramNamesFromFilesArePrintedWithoutTheirControlCharacters) {
+    std::vector<Program> bank = bankAtHalfway();
+    bank[0].setName("\x1b]0;owned\x07\x1b[2J");
+    bank[0].setValue(1, 1.5f); // for the warning, which names the program
+    ASSERT_TRUE(writeBankFile(dir_ / "odd.vkb", std::span<const Program, kNumPrograms>(bank)));
+    const std::string shown = "\"?]0;owned??[2J\"";
+    ToolRun list = runTool({"--bank", (dir_ / "odd.vkb").string(), "--list"}, dir_);
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("   0  ?]0;owned??[2J\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("program 0 " + shown + " is 1.5"), std::string::npos) << list.err;
+    ToolRun render = runTool({"-q", "--bank", (dir_ / "odd.vkb").string(), "-o",
+                              (dir_ / "x.wav").string(), oneNote().string()},
+                             dir_);
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_NE(render.out.find("program 0 " + shown), std::string::npos) << render.out;
+    for (const std::string* text : {&list.out, &list.err, &render.out, &render.err})
+        EXPECT_EQ(text->find_first_of("\x1b\x07"), std::string::npos) << *text;
 }
 
 TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {

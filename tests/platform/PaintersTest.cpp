@@ -87,7 +87,8 @@ TEST(LineEditPainter, ShowsTheSelectionInItsOwnColoursAndTheCaretAtItsOffset) {
                 changed = x;
                 break;
             }
-    EXPECT_EQ(changed, static_cast<int>(std::lround(platform::textWidth(gui::kNormalFont, "Init"))));
+    EXPECT_EQ(changed,
+              static_cast<int>(std::lround(platform::textWidth(gui::kNormalFont, "Init"))));
     EXPECT_EQ(painter.offsetAt(edit, changed), 4u);
 }
 

@@ -21,9 +21,7 @@ intptr quietHost(AEffect*, int32 opcode, int32, intptr, void*, float) {
 }
 
 // On every voice-mix path this machine runs.
-class PluginAllocation : public ::testing::TestWithParam<quillora::VoiceMixPath> {
-    quillora::test::ForcedVoiceMixPath path_{GetParam()};
-};
+class PluginAllocation : public quillora::test::OnEveryVoiceMixPath {};
 
 TEST_P(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
     quillora::Plugin plugin(&quietHost);
@@ -57,9 +55,8 @@ TEST_P(PluginAllocation, NoneInEventsRenderingOrParameterCallsOfABlock) {
     EXPECT_GT(plugin.getActiveVoices(), 0) << "the notes played";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginAllocation,
-                         ::testing::ValuesIn(quillora::test::availableVoiceMixPaths()),
-                         [](const auto& info) { return quillora::voiceMixPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginAllocation, quillora::test::everyVoiceMixPath(),
+                         quillora::test::voiceMixPathTestName);
 
 } // namespace
 

@@ -34,9 +34,7 @@ std::chrono::milliseconds stressDuration() {
 }
 
 // On every voice-mix path this machine runs.
-class PluginStress : public ::testing::TestWithParam<quillora::VoiceMixPath> {
-    quillora::test::ForcedVoiceMixPath path_{GetParam()};
-};
+class PluginStress : public quillora::test::OnEveryVoiceMixPath {};
 
 TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
     FakeHost host("Other");
@@ -157,8 +155,7 @@ TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
     dispatch(e, effMainsChanged, 0, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginStress,
-                         ::testing::ValuesIn(quillora::test::availableVoiceMixPaths()),
-                         [](const auto& info) { return quillora::voiceMixPathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryVoiceMixPath, PluginStress, quillora::test::everyVoiceMixPath(),
+                         quillora::test::voiceMixPathTestName);
 
 } // namespace

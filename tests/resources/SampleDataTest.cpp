@@ -1,5 +1,5 @@
-#include "engine/Limits.h"
 #include "resources/SampleData.h"
+#include "engine/Limits.h"
 
 #include <gtest/gtest.h>
 

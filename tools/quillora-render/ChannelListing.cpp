@@ -30,19 +30,20 @@ std::string listChannels(const std::string& fileName, const MidiSequence& sequen
                          const ChannelChoice& choice) {
     std::array<ChannelContents, kMidiChannels> channels;
     for (const TimedMessage& m : sequence.messages) {
-        ChannelContents& c = channels[m.status & 0x0F];
+        ChannelContents& c = channels[static_cast<size_t>(channelOf(m) - 1)];
         c.used = true;
         c.tracks.insert(m.track);
-        if ((m.status & 0xF0) == 0x90 && m.data2 > 0)
+        if (isNoteOn(m))
             ++c.notes;
-        if ((m.status & 0xF0) == 0xC0 &&
+        if (isProgramChange(m) &&
             std::find(c.programs.begin(), c.programs.end(), m.data1) == c.programs.end())
             c.programs.push_back(m.data1);
     }
+    // The name stays out of the fixed buffer: a path may be of any length.
     char line[160];
-    std::snprintf(line, sizeof(line), "%s: %zu tracks, %.1f s\n", fileName.c_str(),
-                  sequence.trackNames.size(), sequence.endSeconds);
-    std::string text = line;
+    std::snprintf(line, sizeof(line), ": %zu tracks, %.1f s\n", sequence.trackNames.size(),
+                  sequence.endSeconds);
+    std::string text = fileName + line;
     text += "channel  notes  played  program changes (0-127)  tracks\n";
     for (int n = 1; n <= kMidiChannels; ++n) {
         const ChannelContents& c = channels[static_cast<size_t>(n - 1)];

@@ -6,22 +6,6 @@
 
 namespace quillora::render {
 
-namespace {
-
-int channelOf(const TimedMessage& m) {
-    return (m.status & 0x0F) + 1;
-}
-
-bool isNoteOn(const TimedMessage& m) {
-    return (m.status & 0xF0) == 0x90 && m.data2 > 0;
-}
-
-bool isProgramChange(const TimedMessage& m) {
-    return (m.status & 0xF0) == 0xC0;
-}
-
-} // namespace
-
 SelectedPerformance selectChannels(const MidiSequence& sequence, const ChannelChoice& choice) {
     SelectedPerformance s;
     s.played.endSeconds = sequence.endSeconds;

@@ -1,5 +1,7 @@
 #include "MidiFileReader.h"
 
+#include "PrintableText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -83,10 +85,9 @@ int dataBytesOf(std::uint8_t status) {
 
 // The first name a track gives itself, as text that is safe to print.
 std::string trackName(std::span<const std::uint8_t> body) {
-    std::string name;
-    for (std::uint8_t c : body.first(std::min<std::size_t>(body.size(), 64)))
-        name += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    return name;
+    const auto first = body.first(std::min<std::size_t>(body.size(), 64));
+    return printableText(
+        std::string_view(reinterpret_cast<const char*>(first.data()), first.size()));
 }
 
 void readTrack(std::span<const std::uint8_t> data, int number, std::vector<TickMessage>& messages,

@@ -1,7 +1,8 @@
 // Reads Standard MIDI Files (format 0 and 1; running status, tempo changes,
 // SMPTE or metrical time) into a MidiSequence of channel messages and the
 // tracks' names. SysEx and meta events other than tempo, track name and
-// end-of-track are skipped. Owns nothing; calls only the standard library.
+// end-of-track are skipped. Owns nothing; calls the standard library and
+// printableText.
 #pragma once
 
 #include "MidiSequence.h"

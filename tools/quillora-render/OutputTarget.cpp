@@ -109,8 +109,16 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
 void OutputTarget::openInPlace(const std::string& path) {
     // A FIFO waits here for its reader, as any writer would.
     fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0 && errno == EINTR)
+        throw failure(name_, "interrupted while waiting for a reader; nothing written");
     if (fd_ < 0)
         throw failure(name_, "cannot write (" + reason(errno) + ")");
+    // Binary on a terminal garbles it, under a device name as under `-`.
+    if (isatty(fd_)) {
+        close(fd_);
+        fd_ = -1;
+        throw failure(name_, "is a terminal; give a file, or -o - into a program");
+    }
     struct stat s {};
     seekable_ = fstat(fd_, &s) == 0 && canRewrite(fd_, s);
 }

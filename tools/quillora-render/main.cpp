@@ -10,6 +10,7 @@
 #include "MidiFileReader.h"
 #include "OfflineRenderer.h"
 #include "OutputTarget.h"
+#include "PrintableText.h"
 #include "ProgramFileLoading.h"
 #include "ProgressBar.h"
 #include "WavWriter.h"
@@ -93,7 +94,7 @@ void listModule(HostedEffect& effect, int program) {
         char name[256] = {};
         effect.dispatch(vst::effGetProgramNameIndexed, p, 0, name);
         name[sizeof(name) - 1] = '\0';
-        std::printf("  %2d  %s\n", p, name);
+        std::printf("  %2d  %s\n", p, printableText(name).c_str());
     }
     effect.selectProgram(program);
     std::printf("parameters of program %d (name: value, shown as):\n", program);
@@ -102,8 +103,9 @@ void listModule(HostedEffect& effect, int program) {
                     static_cast<double>(effect.parameter(i)), effect.parameterDisplay(i).c_str());
 }
 
+// The text may carry a name from a preset or bank file.
 void warning(const std::string& text) {
-    std::fprintf(stderr, "quillora-render: warning: %s\n", text.c_str());
+    std::fprintf(stderr, "quillora-render: warning: %s\n", printableText(text).c_str());
 }
 
 // A fixed-point file that clipped: by how much, and what would have kept it
@@ -171,8 +173,13 @@ int run(const RenderOptions& o) {
 
     // Before the temporary file exists, so that no interruption can leave it.
     // A closed pipe or a file-size limit is then a failed write, reported.
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // Without SA_RESTART, so that a blocking call (a FIFO's open waiting for
+    // its reader) ends with EINTR instead of swallowing Ctrl-C.
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onSignal;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+    sigaction(SIGTERM, &interrupt, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> inputs;
@@ -212,7 +219,8 @@ int run(const RenderOptions& o) {
                  target.name().c_str(), static_cast<double>(frames) / o.settings.sampleRate,
                  static_cast<int>(o.settings.sampleRate), formatName(o.format),
                  static_cast<int>(effect.dispatch(vst::effGetProgram)),
-                 effect.programName().c_str(), std::has_single_bit(o.channels.channels) ? "" : "s",
+                 printableText(effect.programName()).c_str(),
+                 std::has_single_bit(o.channels.channels) ? "" : "s",
                  channelRanges(o.channels.channels).c_str(), level.c_str(), output.peakDbfs(),
                  output.rmsDbfs(), skippedSummary(selected).c_str());
     if (wav.clippedSamples() > 0)
