@@ -92,7 +92,7 @@ TEST(Background, ShowsTheDisplayInteriorInItsExactFlatGreen) {
     }
     EXPECT_EQ(wrong, 0);
     // The frame around it is dark, so the display reads as a separate window.
-    for (auto [x, y] : {std::pair{328, 110}, {528, 110}, {428, 86}, {428, 134}}) {
+    for (auto [x, y] : {std::pair{325, 110}, {531, 110}, {428, 86}, {428, 134}}) {
         const std::uint8_t* p = bg.at(x, y);
         EXPECT_LT(p[0] + p[1] + p[2], 3 * 80) << x << "," << y;
     }

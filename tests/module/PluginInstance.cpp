@@ -13,14 +13,21 @@ namespace {
 constexpr char kCanary = '\x5A';
 constexpr int kTextRoom = 256;
 constexpr int kTextLimit = 64; // never write past this many bytes of a text request
-} // namespace
 
-PluginInstance::PluginInstance(const std::string& product) {
+host::EntryProc moduleEntry() {
     const host::ModuleLoader& module = testModule();
     if (!module.loaded())
         throw std::runtime_error(module.error());
+    return module.entry();
+}
+} // namespace
+
+PluginInstance::PluginInstance(const std::string& product)
+    : PluginInstance(moduleEntry(), product) {}
+
+PluginInstance::PluginInstance(host::EntryProc entry, const std::string& product) {
     host_.productString = product;
-    effect_ = host_.create(module.entry());
+    effect_ = host_.create(entry);
     if (effect_ == nullptr)
         throw std::runtime_error("the entry function returned null");
 }

@@ -24,6 +24,8 @@ class PluginInstance {
 public:
     // Creates the instance under a host that answers `product`.
     explicit PluginInstance(const std::string& product = "Ivyhall Studio");
+    // The same through another entry function (the plug-in built into the test).
+    PluginInstance(host::EntryProc entry, const std::string& product);
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;

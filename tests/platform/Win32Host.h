@@ -17,6 +17,19 @@
 
 namespace test {
 
+// Runs `action` once from inside whatever message loop is running then (a
+// menu's or a dialog's), `milliseconds` from now.
+inline std::function<void()> pendingAction;
+inline void CALLBACK runPending(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (auto action = std::move(pendingAction))
+        action();
+}
+inline void later(int milliseconds, std::function<void()> action) {
+    pendingAction = std::move(action);
+    SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &runPending);
+}
+
 struct KeyMessage {
     UINT message;
     WPARAM wParam;

@@ -18,21 +18,10 @@ namespace {
 
 using test::kHeight;
 using test::kWidth;
+using test::later;
 using test::MouseEvent;
 using test::PaintingSink;
 using test::Win32Host;
-
-// Runs `action` once from inside whatever message loop is running (a menu's).
-std::function<void()> pendingAction;
-void CALLBACK runPending(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (auto action = std::move(pendingAction))
-        action();
-}
-void later(int milliseconds, std::function<void()> action) {
-    pendingAction = std::move(action);
-    SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &runPending);
-}
 
 // One host window for all tests: Wine takes seconds to take a top-level window down.
 Win32Host& sharedHost() {

@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 #include "StderrDialogs.h"
 
+#include "FakeDialogTool.h"
 #include "ProgramFixtures.h"
 #include "ScriptedDialogs.h"
 
@@ -31,51 +32,20 @@ const FileDialogRequest kSavePreset{FileDialogKind::save, "Save Preset", kPreset
                                     0x802};
 const FileDialogRequest kLoadBank{FileDialogKind::open, "Load Bank", kBankFilters, "vkb", 0x1004};
 
-// A folder with a stand-in `tool`: call n writes its arguments, each ended by
-// a zero byte, to callN, prints the file answerN and exits with statusN.
-class FakeTool {
-public:
-    explicit FakeTool(std::string_view tool) {
-        const fs::path script = folder / std::string(tool);
-        writeBytes(script, "#!/bin/sh\n"
-                           "d=\"${0%/*}\"\n"
-                           "n=$(( $(/bin/cat \"$d/count\" 2>/dev/null || echo 0) + 1 ))\n"
-                           "echo $n > \"$d/count\"\n"
-                           "printf '%s\\0' \"${0##*/}\" \"$@\" > \"$d/call$n\"\n"
-                           "/bin/cat \"$d/answer$n\" 2>/dev/null\n"
-                           "exit $(/bin/cat \"$d/status$n\" 2>/dev/null || echo 0)\n");
-        fs::permissions(script, fs::perms::owner_all);
-    }
-    void script(int call, std::string_view answer, int status = 0) {
-        writeBytes(folder / ("answer" + std::to_string(call)), answer);
-        writeBytes(folder / ("status" + std::to_string(call)), std::to_string(status));
-    }
-    std::vector<std::string> call(int n) const {
-        const std::string bytes = readBytes(folder / ("call" + std::to_string(n)));
-        std::vector<std::string> args;
-        for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
-             start = end + 1)
-            args.push_back(bytes.substr(start, end - start));
-        return args;
-    }
-    int calls() const {
-        return fs::exists(folder / "count") ? std::stoi(readBytes(folder / "count")) : 0;
-    }
-    ExternalDialogs dialogs(ScriptedDialogs*& fallback) {
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        fallback = scripted.get();
-        return ExternalDialogs(std::move(scripted), "relative/bin::" + folder.path().string());
-    }
-
-    ScratchFolder folder;
-};
+// The dialogs as the module builds them, finding only `tool`'s folder on the
+// search path (after an empty and a relative entry, which are skipped).
+ExternalDialogs dialogsWith(const FakeTool& tool, ScriptedDialogs*& fallback) {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    fallback = scripted.get();
+    return ExternalDialogs(std::move(scripted), "relative/bin::" + tool.folder.path().string());
+}
 
 using Args = std::vector<std::string>;
 
 TEST(ExternalDialogs, ZenitySavesWithTitleFiltersOverwriteQuestionAndDefaultExtension) {
     FakeTool zenity("zenity");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = zenity.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(zenity, fallback);
     zenity.script(1, "/music/warm\n");
     EXPECT_EQ(dialogs.chooseFile(kOwner, kSavePreset), fs::path("/music/warm.vkp"));
     EXPECT_EQ(zenity.call(1),
@@ -88,7 +58,7 @@ TEST(ExternalDialogs, ZenitySavesWithTitleFiltersOverwriteQuestionAndDefaultExte
 TEST(ExternalDialogs, AskBeforeReplacingAFileNamedOnlyByTheAddedExtension) {
     FakeTool zenity("zenity");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = zenity.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(zenity, fallback);
     const fs::path typed = zenity.folder / "keys";
     writeBytes(zenity.folder / "keys.vkp", "old");
 
@@ -108,7 +78,7 @@ TEST(ExternalDialogs, AskBeforeReplacingAFileNamedOnlyByTheAddedExtension) {
 TEST(ExternalDialogs, ACancelledOrFailedHelperChoosesNothing) {
     FakeTool zenity("zenity");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = zenity.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(zenity, fallback);
     zenity.script(1, "", 1);
     zenity.script(2, "/music/half-chosen.vkb\n", 5);
     EXPECT_EQ(dialogs.chooseFile(kOwner, kLoadBank), std::nullopt);
@@ -118,7 +88,7 @@ TEST(ExternalDialogs, ACancelledOrFailedHelperChoosesNothing) {
 TEST(ExternalDialogs, PathsComeBackVerbatimWithoutAShell) {
     FakeTool zenity("zenity");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = zenity.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(zenity, fallback);
     const std::string odd = (zenity.folder / "a b $(touch pwned); 'q\" `x`.vkb").string();
     zenity.script(1, odd + "\n");
     EXPECT_EQ(dialogs.chooseFile(kOwner, kLoadBank), fs::path(odd));
@@ -129,7 +99,7 @@ TEST(ExternalDialogs, PathsComeBackVerbatimWithoutAShell) {
 TEST(ExternalDialogs, KdialogOpensAndShowsErrorsWhenZenityIsMissing) {
     FakeTool kdialog("kdialog");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = kdialog.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(kdialog, fallback);
     kdialog.script(1, "/music/all.vkb\n");
     EXPECT_EQ(dialogs.chooseFile(nullptr, kLoadBank), fs::path("/music/all.vkb"));
     EXPECT_EQ(kdialog.call(1), (Args{"kdialog", "--title", "Load Bank", "--getopenfilename", ".",
@@ -143,7 +113,7 @@ TEST(ExternalDialogs, KdialogOpensAndShowsErrorsWhenZenityIsMissing) {
 TEST(ExternalDialogs, ZenityShowsErrorsAsPlainText) {
     FakeTool zenity("zenity");
     ScriptedDialogs* fallback = nullptr;
-    ExternalDialogs dialogs = zenity.dialogs(fallback);
+    ExternalDialogs dialogs = dialogsWith(zenity, fallback);
     dialogs.showError(kOwner, "The selected file is not a Quillora <preset> & more.");
     EXPECT_EQ(zenity.call(1),
               (Args{"zenity", "--attach=4660", "--title=Error", "--error", "--no-markup",

@@ -62,6 +62,9 @@ constexpr std::array<Group, 4> kGroups{{
 
 // The display's flat interior; the program strip's controls sit on it.
 constexpr Rect kDisplay{332, 90, 524, 130};
+// The green glass reaches a little past it on both sides, so that the number
+// and the voice count, which start and end at its edges, do not touch the bezel.
+constexpr int kDisplayGlassMargin = 3;
 constexpr Colour kDisplayGreen = rgb(135, 173, 52);
 
 constexpr Rect kTitleClickArea{384, 64, 472, 72};

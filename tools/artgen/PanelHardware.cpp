@@ -58,7 +58,8 @@ void drawCheek(Canvas& c, int x0, bool left) {
 }
 
 void drawDisplayWindow(Canvas& c) {
-    const Rect& d = kDisplay;
+    const Rect d{kDisplay.left - kDisplayGlassMargin, kDisplay.top,
+                 kDisplay.right + kDisplayGlassMargin, kDisplay.bottom};
     const float cut = 7.0f, radius = 6.0f;
     auto outer = [&](float x, float y) {
         return roundRect(x, y, d.left - cut, d.top - cut, d.right + cut, d.bottom + cut, radius);

@@ -12,7 +12,7 @@ constexpr int kCheekWidth = 22;
 // A cheek from x0 to x0 + kCheekWidth; `left` for the one at the panel's left.
 void drawCheek(Canvas& c, int x0, bool left);
 void drawScrew(Canvas& c, float cx, float cy);
-// The bezel round kDisplay and the display's flat green interior.
+// The bezel round kDisplay (widened by the glass margin) and its flat green interior.
 void drawDisplayWindow(Canvas& c);
 
 } // namespace artgen
