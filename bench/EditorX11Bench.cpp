@@ -5,7 +5,7 @@
 // times of the plug-in's side only: the input is made and delivered to its
 // connection before each timed call. Needs a display (the windowing stage
 // runs it on its Xvfb).
-#include "tools/quillora-render/host/ModuleLoader.h"
+#include "tools/host/ModuleLoader.h"
 #include "vst/VstAbi.h"
 
 #include <benchmark/benchmark.h>
