@@ -37,10 +37,14 @@ jack_client_t* openClient(const std::string& server, const char* name) {
 
 DummyServer::DummyServer(int sampleRate, int periodFrames, const std::filesystem::path& logDir)
     : name_(uniqueServerName()), rate_(sampleRate), period_(periodFrames) {
-    // -r: no realtime scheduling, which a test machine may not grant.
+    // -r: no realtime scheduling, which a test machine may not grant. -S and
+    // a long -t: every period waits for the whole graph, so that a busy
+    // machine delays periods instead of skipping clients (an xrun would drop
+    // the period's MIDI or recording).
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/jackd", "-r", "-n", name_, "-d", "dummy", "-r",
-                                 std::to_string(sampleRate), "-p", std::to_string(periodFrames)},
+        std::vector<std::string>{"/usr/bin/jackd", "-r", "-S", "-t", "1000", "-n", name_, "-d",
+                                 "dummy", "-r", std::to_string(sampleRate), "-p",
+                                 std::to_string(periodFrames)},
         std::vector<std::string>{}, logDir / name_);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end && process_->running()) {
