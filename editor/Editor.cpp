@@ -172,9 +172,14 @@ void Editor::refreshTexts() {
 void Editor::idle() {
     if (!frame)
         return;
+    // Input first: where the window delivers it only here (X11), a knob it turns
+    // pushes the value that its box must show in this same idle.
+    frame->pumpEvents();
+    if (!frame)
+        return; // closed by the host from inside a menu choice or a dialog
     applyValues();
     refreshTexts();
-    AEffGUIEditor::idle();
+    frame->drawChanged();
 }
 
 void Editor::showTooltip(int tag, bool show) {

@@ -138,9 +138,14 @@ void CFrame::invalidRect(const CRect& rect) {
 
 void CFrame::idle() {
     KeepAlive guard(*this);
+    pumpEvents();
+    drawChanged();
+}
+
+void CFrame::pumpEvents() {
+    KeepAlive guard(*this);
     if (window)
         window->pumpEvents();
-    drawChanged();
 }
 
 void CFrame::drawChanged() {

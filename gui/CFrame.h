@@ -48,6 +48,8 @@ public:
 
     // Handles pending native events, then redraws and presents what changed.
     void idle();
+    // Handles pending native events only; the frame may be closed from inside.
+    void pumpEvents();
     // Redraws and presents what changed, without handling native events.
     void drawChanged();
     void invalidRect(const CRect& rect);

@@ -167,9 +167,18 @@ bool Plugin::runFileCommand(int entry) {
 void Plugin::pushToEditor() {
     if (editor == nullptr)
         return;
-    const Program& program = currentProgram();
-    for (int32 i = 0; i < kNumParameters; ++i)
-        editor->setParameter(i, program.value(i));
+    // Another thread may select a program while this one pushes; if the
+    // editor's idle took that selection in between, the old values would land
+    // last and stay on the knobs. So the push ends with the program current
+    // after it (a few rounds at most: each needs a fresh selection).
+    for (int round = 0; round < 4; ++round) {
+        const int32 number = getProgram();
+        const Program& program = programs()[number];
+        for (int32 i = 0; i < kNumParameters; ++i)
+            editor->setParameter(i, program.value(i));
+        if (getProgram() == number)
+            return;
+    }
 }
 
 float Plugin::getParameter(int32 index) {

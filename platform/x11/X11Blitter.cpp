@@ -106,12 +106,26 @@ gui::PlatformRect X11Blitter::clip(const gui::PlatformRect& area) const {
             std::clamp(area.right, 0, width_), std::clamp(area.bottom, 0, height_)};
 }
 
+void X11Blitter::awaitReadsOverlapping(const gui::PlatformRect& area) {
+    const auto overlaps = [&](const gui::PlatformRect& u) {
+        return u.left < area.right && area.left < u.right && u.top < area.bottom &&
+               area.top < u.bottom;
+    };
+    if (std::any_of(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(unreadCount_),
+                    overlaps)) {
+        // Requests are handled in order: once the round trip is back, every put is read.
+        XSync(display_, False);
+        unreadCount_ = 0;
+    }
+}
+
 void X11Blitter::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
     if (!image_ || !surface.pixels)
         return;
     const gui::PlatformRect r = visibleArea(area, width_, height_, surface);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
+    awaitReadsOverlapping(r);
     Channel red(visual_->red_mask), green(visual_->green_mask), blue(visual_->blue_mask);
     const bool fast = std::endian::native == std::endian::little && image_->bits_per_pixel == 32 &&
                       red.shift == 16 && green.shift == 8 && blue.shift == 0 && red.bits == 8 &&
@@ -143,9 +157,13 @@ void X11Blitter::repaint(const gui::PlatformRect& area) {
     unsigned w = static_cast<unsigned>(r.right - r.left),
              h = static_cast<unsigned>(r.bottom - r.top);
     if (shared_) {
+        // The server reads our memory later: remember where, so that new pixels
+        // wait for it there (and only there) instead of after every put.
+        if (unreadCount_ == unread_.size())
+            awaitReadsOverlapping({0, 0, width_, height_});
         XShmPutImage(display_, target_, gc_, image_, r.left, r.top, r.left, r.top, w, h, False);
-        // The server reads our memory later; wait so the next frame cannot tear this one.
-        XSync(display_, False);
+        unread_[unreadCount_++] = r;
+        XFlush(display_);
     } else {
         XPutImage(display_, target_, gc_, image_, r.left, r.top, r.left, r.top, w, h);
         XFlush(display_);

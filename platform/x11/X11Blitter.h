@@ -1,7 +1,9 @@
 // Keeps a window-sized image of what the window shows and puts parts of it on
 // screen: XShmPutImage when the server can attach our shared memory, plain
 // XPutImage otherwise. The attach is tried as a checked request, so a server
-// without shared memory never reaches the process's X error handler.
+// without shared memory never reaches the process's X error handler. A shared
+// put is not waited for: the image's memory is written again only after a round
+// trip, and only where a put the server may not have read yet overlaps.
 // May call: Xlib, XShm, xcb-shm, platform/shared.
 #pragma once
 
@@ -9,6 +11,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
+
+#include <array>
+#include <cstddef>
 
 namespace platform {
 
@@ -30,6 +35,7 @@ public:
 private:
     bool attachSharedMemory();
     gui::PlatformRect clip(const gui::PlatformRect& area) const;
+    void awaitReadsOverlapping(const gui::PlatformRect& area);
 
     Display* display_;
     Drawable target_;
@@ -39,6 +45,9 @@ private:
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
+    // Areas of shared puts sent since the last round trip.
+    std::array<gui::PlatformRect, 8> unread_{};
+    std::size_t unreadCount_ = 0;
 };
 
 } // namespace platform

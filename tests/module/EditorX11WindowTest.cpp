@@ -364,9 +364,9 @@ TEST_F(X11EditorTest, BlitsOnlyWhatChanged) {
             << r.x << "," << r.y << " " << r.width << "x" << r.height;
         pixels += r.width * r.height;
     }
-    // The box may be drawn twice: the idle that reads the wheel draws it before
-    // the value pushed by that turn is applied, the next idle draws it again.
-    EXPECT_LE(pixels, 64 * 64 + 2 * 80 * 24);
+    // Each drawn once: the idle that reads the wheel also applies the value that
+    // the turn pushed, so the box does not show the old text first.
+    EXPECT_LE(pixels, 64 * 64 + 80 * 24);
     EXPECT_EQ(script->differingPixels(), 0);
 }
 

@@ -155,6 +155,30 @@ TEST_F(Selection, PushAfterAMenuSelectionCarriesTheNewProgram) {
     EXPECT_EQ(editor.pushes[5].second, 0.25f);
 }
 
+// The UI thread may select a program while the audio thread's automation is
+// pushing: the values that arrive last must be the new program's, or the
+// knobs keep showing the old one after the editor's idle took the selection.
+TEST_F(Selection, ASelectionDuringAPushIsFollowedByTheNewProgramsValues) {
+    struct SelectingRecorder : PushRecorder {
+        using PushRecorder::PushRecorder;
+        void setParameter(int32 index, float value) override {
+            if (pushes.empty())
+                static_cast<Plugin*>(getEffect())->setProgram(3);
+            PushRecorder::setParameter(index, value);
+        }
+    } selecting(&plugin);
+    plugin.setEditor(&selecting);
+    plugin.setParameter(0, plugin.getParameter(0)); // program 0, from the audio thread
+    plugin.setEditor(nullptr);
+    ASSERT_EQ(plugin.getProgram(), 3);
+    ASSERT_GE(selecting.pushes.size(), 13u);
+    const std::size_t last = selecting.pushes.size() - 13;
+    for (int32 i = 0; i < 13; ++i) {
+        EXPECT_EQ(selecting.pushes[last + i].first, i);
+        EXPECT_EQ(selecting.pushes[last + i].second, plugin.getParameter(i)) << i;
+    }
+}
+
 TEST_F(Selection, EditorCommandsDoNothingWithoutAnEditorWindow) {
     const std::string before = plugin.programs()[0].name();
     plugin.setParameter(quillora::kProgramNameTag, 0.0f);
