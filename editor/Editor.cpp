@@ -174,8 +174,7 @@ void Editor::idle() {
         return;
     // Input first: where the window delivers it only here (X11), a knob it turns
     // pushes the value that its box must show in this same idle.
-    frame->pumpEvents();
-    if (!frame)
+    if (!frame->pumpEvents())
         return; // closed by the host from inside a menu choice or a dialog
     applyValues();
     refreshTexts();

@@ -137,15 +137,16 @@ void CFrame::invalidRect(const CRect& rect) {
 }
 
 void CFrame::idle() {
-    KeepAlive guard(*this);
-    pumpEvents();
-    drawChanged();
+    if (pumpEvents())
+        drawChanged();
 }
 
-void CFrame::pumpEvents() {
+bool CFrame::pumpEvents() {
     KeepAlive guard(*this);
     if (window)
         window->pumpEvents();
+    // Held by nobody but this call: closed from inside, gone on return.
+    return getNbReference() > 1;
 }
 
 void CFrame::drawChanged() {

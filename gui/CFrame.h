@@ -46,10 +46,12 @@ public:
     void setFocusView(CView* view);
     CView* getFocusView() const { return focus; }
 
-    // Handles pending native events, then redraws and presents what changed.
+    // Handles pending native events, then redraws and presents what changed
+    // unless the frame was closed from inside the events.
     void idle();
-    // Handles pending native events only; the frame may be closed from inside.
-    void pumpEvents();
+    // Handles pending native events only; false when the frame was closed
+    // from inside them (it is deleted on return and must not be used).
+    bool pumpEvents();
     // Redraws and presents what changed, without handling native events.
     void drawChanged();
     void invalidRect(const CRect& rect);

@@ -32,6 +32,11 @@ std::uint32_t HeadlessWindow::pixel(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * w + x];
 }
 
+void HeadlessWindow::pumpEvents() {
+    if (auto events = std::exchange(pumped, nullptr))
+        events();
+}
+
 void HeadlessWindow::present(const gui::PixelSurface& s, const gui::PlatformRect& area) {
     const int left = std::max({area.left, 0}), top = std::max(area.top, 0);
     const int right = std::min({area.right, w, s.width}),

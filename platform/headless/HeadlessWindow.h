@@ -54,6 +54,8 @@ public:
     bool keyUp(int virtualKey, int modifiers = 0, int character = 0);
     void expose(const gui::PlatformRect& area);
     void setModifiers(int modifierBits) { modifiers = modifierBits; }
+    // Runs `events` at the next pump, as input delivered only there would be.
+    void atNextPump(std::function<void()> events) { pumped = std::move(events); }
 
     // --- the script: menus ---
     // Answers the next menu as soon as it opens (index, or -1 for Escape).
@@ -85,7 +87,7 @@ public:
 
     // --- PlatformWindow ---
     void present(const gui::PixelSurface& surface, const gui::PlatformRect& area) override;
-    void pumpEvents() override {}
+    void pumpEvents() override;
     void setMouseCapture(bool c) override { captured = c; }
     int currentModifiers() const override { return modifiers; }
     void popupMenu(const std::vector<gui::PlatformMenuItem>& items, int x, int y,
@@ -106,6 +108,8 @@ private:
     std::vector<gui::PlatformRect> presentLog;
     bool captured = false;
     int modifiers = 0;
+
+    std::function<void()> pumped;
 
     std::deque<int> menuAnswers;
     std::function<void(int)> menuDone;

@@ -5,6 +5,8 @@
 #include "gui/CDrawContext.h"
 #include "gui/CTextLabel.h"
 
+#include <utility>
+
 using namespace gui;
 
 namespace {
@@ -134,6 +136,27 @@ TEST_F(FrameTest, IdleRedrawsOnlyWhatChanged) {
     ASSERT_EQ(window().presented().size(), 1u);
     EXPECT_EQ(CRect::fromPlatform(window().presented()[0]), CRect(10, 10, 80, 30));
     EXPECT_EQ(steady->draws, draws);
+}
+
+// Draws like a SolidView and counts its draws where they outlive it.
+class CountedView : public SolidView {
+public:
+    CountedView(const CRect& r, int* drawn, int* alive) : SolidView(r, kRed, alive), drawn(drawn) {}
+    void draw(CDrawContext& context) override {
+        ++*drawn;
+        SolidView::draw(context);
+    }
+    int* drawn;
+};
+
+TEST_F(FrameTest, AFrameClosedByItsOwnEventsDrawsNothingMore) {
+    int drawn = 0, alive = 0;
+    frame->addView(new CountedView(CRect(0, 0, 50, 50), &drawn, &alive));
+    gui::CFrame* closing = std::exchange(frame, nullptr);
+    window().atNextPump([closing] { closing->forget(); }); // the host closes the editor
+    closing->idle();
+    EXPECT_EQ(drawn, 0) << "a changed view of a closed frame is not drawn";
+    EXPECT_EQ(alive, 0) << "the frame went with the idle that closed it";
 }
 
 TEST_F(FrameTest, AnExposedAreaIsDrawnAgainAtOnce) {
