@@ -3,6 +3,7 @@
 // paths and the frame-major reference; a silent block against today's full
 // stages; update; note-on. Checks bit-identity of every path before measuring.
 #include "RatioReporter.h"
+#include "support/AvailableVoiceMixPaths.h"
 #include "support/EngineHarness.h"
 #include "support/ReferenceRenderer.h"
 
@@ -89,9 +90,8 @@ void renderInterleaved(benchmark::State& state, const Program& program) {
         std::vector<double> times;
     };
     std::vector<Contender> contenders;
-    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
-        if (voiceMixPathAvailable(path))
-            contenders.push_back({voiceMixPathName(path), path, sounding(voices, program), {}});
+    for (VoiceMixPath path : availableVoiceMixPaths())
+        contenders.push_back({voiceMixPathName(path), path, sounding(voices, program), {}});
     contenders.push_back({"reference", std::nullopt, sounding(voices, program), {}});
     for (Contender& c : contenders)
         c.times.reserve(1 << 16);
@@ -259,9 +259,8 @@ bool identicalRenders() {
         for (int voices : {13, 32}) {
             auto ref = sounding(voices, program);
             std::vector<std::pair<VoiceMixPath, std::unique_ptr<EngineHarness>>> paths;
-            for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
-                if (voiceMixPathAvailable(path))
-                    paths.emplace_back(path, sounding(voices, program));
+            for (VoiceMixPath path : availableVoiceMixPaths())
+                paths.emplace_back(path, sounding(voices, program));
             double pl[kBlock], pr[kBlock], rl[kBlock], rr[kBlock];
             for (int block = 0; block < 50; ++block) {
                 renderBlock(*ref, nullptr, rl, rr);

@@ -14,7 +14,7 @@ module="${QUILLORA_MODULE:-$root/build/linux/module/Quillora.so}"
 work="$root/build/ardour"
 shots="$root/build/screenshots/ardour"
 [ -f "$module" ] || { echo "missing $module: build the linux preset first" >&2; exit 1; }
-for tool in ardour ardour7-lua Xvfb xdotool xwininfo import; do
+for tool in ardour ardour7-lua Xvfb xdpyinfo xdotool xwininfo import; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -72,13 +72,8 @@ timeout 120 ardour7-lua "$work/make-session.lua" >"$work/make-session.log" 2>&1 
 grep -E "^track|Error" "$work/make-session.log" || true
 grep -q "plugin.*Quillora" "$work/make-session.log" || { echo "no session with Quillora" >&2; exit 1; }
 
-display=""
-for n in $(seq 140 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 140 199 1600x1000x24
 ardour_pid=""
 # Both stopped by their PIDs, whatever state the trial ended in.
 cleanup() {
@@ -93,8 +88,6 @@ cleanup() {
     return 0
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-sleep 1
 
 shot() { import -window root "$shots/$1.png" && echo "  screenshot $shots/$1.png"; }
 # Waits up to $2 seconds for a window whose name matches $1; prints its id.

@@ -1,6 +1,7 @@
-# Sourced by the stages that need a display: start_xvfb FIRST LAST starts Xvfb
-# on the first display number from FIRST to LAST that nobody uses, exports
-# DISPLAY, and stops that Xvfb by its process id when the stage exits.
+# Sourced by the stages that need a display: start_xvfb FIRST LAST [SCREEN]
+# starts Xvfb (screen 1280x1024x24 unless SCREEN says otherwise) on the first
+# display number from FIRST to LAST that nobody uses, exports DISPLAY, and
+# stops that Xvfb by its process id ($xvfb) when the stage exits.
 start_xvfb() {
     local n
     display=""
@@ -12,7 +13,7 @@ start_xvfb() {
     done
     [ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
 
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$display" -screen 0 "${3:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
     export DISPLAY="$display"

@@ -127,6 +127,18 @@ protected:
         XSync(d(), False);
     }
 
+    // Gives the window the focus and holds Z for `held`; the frame it began at.
+    long long strikeZ(Window w, std::chrono::milliseconds held) {
+        XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
+        XSync(d(), False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long long from = sender_->now();
+        key(XK_z, true);
+        std::this_thread::sleep_for(held);
+        key(XK_z, false);
+        return from;
+    }
+
     // As a window manager does when the user closes the window.
     void closeWindow(Window w) {
         XEvent e{};
@@ -155,13 +167,7 @@ TEST_F(PlayerWindowTest, TheWindowIsTitledWithTheProgramTheKeyboardPlaysAndClosi
     EXPECT_EQ(waitForTitle(w, "Mellow \xE2\x80\x94 Quillora"), "Mellow \xE2\x80\x94 Quillora");
 
     // Z is the lowest C of the keyboard's two octaves, C3 at the start.
-    XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
-    XSync(d(), False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const long long from = sender_->now();
-    key(XK_z, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    key(XK_z, false);
+    const long long from = strikeZ(w, std::chrono::milliseconds(600));
     const std::vector<float> x = heard(from, 0.6);
     const long long onset = firstAbove(x, 1e-4f);
     ASSERT_GE(onset, 0) << "the key played nothing";
@@ -217,13 +223,7 @@ TEST_F(PlayerWindowTest, TheEditorFillsTheWindowAndItsVolumeKnobTurnedWithXTestC
     EXPECT_LT(after, 0.7 * before);
 
     // Keys still reach the player's window with the pointer over the editor.
-    XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
-    XSync(d(), False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const long long from = sender_->now();
-    key(XK_z, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    key(XK_z, false);
+    const long long from = strikeZ(w, std::chrono::milliseconds(300));
     EXPECT_GE(firstAbove(heard(from, 0.3), 1e-5f), 0) << "the key played nothing";
 
     // The turned knob is part of the program the player saves.

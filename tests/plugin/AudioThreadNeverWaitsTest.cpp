@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -45,7 +44,6 @@ public:
             return;
         armed_ = false;
         holding_ = true;
-        changed_.notify_all();
         lock.unlock();
         std::this_thread::sleep_for(kHold);
         lock.lock();
@@ -58,7 +56,6 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
     bool armed_ = false;
     bool holding_ = false;
 };

@@ -8,10 +8,12 @@
 #include "plugin/Plugin.h"
 #include "presets/ScriptedDialogs.h"
 #include "support/FakeHostCallback.h"
+#include "tools/host/MidiEventRecord.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,13 +56,9 @@ inline ScriptedDialogs& scriptFileDialogs(Plugin& plugin) {
 class EventList {
 public:
     EventList& midi(vst::int32 frame, int status, int data1, int data2 = 0) {
-        vst::VstMidiEvent e{};
-        e.type = vst::kVstMidiType;
-        e.byteSize = sizeof(vst::VstMidiEvent);
-        e.deltaFrames = frame;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(data1);
-        e.midiData[2] = static_cast<char>(data2);
+        vst::VstMidiEvent e = host::midiEventRecord(frame, static_cast<std::uint8_t>(status),
+                                                    static_cast<std::uint8_t>(data1),
+                                                    static_cast<std::uint8_t>(data2));
         add(reinterpret_cast<vst::VstEvent&>(e));
         return *this;
     }

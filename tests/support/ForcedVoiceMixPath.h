@@ -4,21 +4,13 @@
 #pragma once
 
 #include "engine/VoiceMix.h"
+#include "support/AvailableVoiceMixPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace quillora::test {
-
-inline std::vector<VoiceMixPath> availableVoiceMixPaths() {
-    std::vector<VoiceMixPath> paths;
-    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
-        if (voiceMixPathAvailable(path))
-            paths.push_back(path);
-    return paths;
-}
 
 class ForcedVoiceMixPath {
 public:

@@ -1,7 +1,5 @@
 #include "PlayerOptions.h"
 
-#include <charconv>
-
 namespace quillora::player {
 
 const char* playerUsageText() {
@@ -74,13 +72,7 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         } else if (a == "--module") {
             o.module = value();
         } else if (a == "--program") {
-            const std::string& text = value();
-            int n = -1;
-            const char* end = text.data() + text.size();
-            auto [ptr, ec] = std::from_chars(text.data(), end, n);
-            if (ec != std::errc() || ptr != end || n < 0 || n > 98)
-                throw UsageError("--program wants a number from 0 to 98, not '" + text + "'");
-            o.program = n;
+            o.program = host::boundedNumber<int>(a, value(), 0, 98);
         } else {
             throw UsageError("unknown option '" + a + "'");
         }

@@ -2,6 +2,8 @@
 // and whether to open a window. Parsing only; nothing is opened here.
 #pragma once
 
+#include "tools/host/CommandLineOptions.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,10 +11,7 @@
 
 namespace quillora::player {
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using host::UsageError;
 
 struct PlayerOptions {
     std::string clientName = "Quillora";

@@ -1,37 +1,12 @@
 #include "CommandLine.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <type_traits>
 
 namespace quillora::render {
 
 namespace {
 
-template <typename T>
-std::string shown(T v) {
-    if constexpr (std::is_integral_v<T>) {
-        return std::to_string(v);
-    } else {
-        char text[32];
-        std::snprintf(text, sizeof(text), "%g", static_cast<double>(v));
-        return text;
-    }
-}
-
-// Numbers never depend on the locale.
-template <typename T>
-T number(const std::string& option, const std::string& text, T low, T high) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !(value >= low && value <= high))
-        throw UsageError(option + " wants a number from " + shown(low) + " to " + shown(high) +
-                         ", not '" + text + "'");
-    return value;
-}
+using host::boundedNumber;
 
 SampleFormat formatNamed(const std::string& text) {
     if (text == "16")
@@ -120,16 +95,16 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             o.channels.channels |=
                 channel == "all"
                     ? 0xFFFF
-                    : static_cast<std::uint16_t>(1u << (number<int>(a, channel, 1, 16) - 1));
+                    : static_cast<std::uint16_t>(1u << (boundedNumber<int>(a, channel, 1, 16) - 1));
         } else if (a == "--follow-program-changes") {
             o.channels.followProgramChanges = true;
         } else if (a == "--gain") {
-            o.level.gainDb = number<double>(a, value(), -96.0, 48.0);
+            o.level.gainDb = boundedNumber<double>(a, value(), -96.0, 48.0);
             gain = true;
         } else if (a == "--normalize") {
             o.level.normalizeDbfs = -1.0;
         } else if (a.rfind("--normalize=", 0) == 0) {
-            o.level.normalizeDbfs = number<double>("--normalize", a.substr(12), -60.0, 0.0);
+            o.level.normalizeDbfs = boundedNumber<double>("--normalize", a.substr(12), -60.0, 0.0);
         } else if (a == "-q" || a == "--quiet") {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {
@@ -137,15 +112,15 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--module") {
             o.module = value();
         } else if (a == "--rate") {
-            o.settings.sampleRate = number<int>(a, value(), 8000, 384000);
+            o.settings.sampleRate = boundedNumber<int>(a, value(), 8000, 384000);
         } else if (a == "--block") {
-            o.settings.blockSize = number<int>(a, value(), 1, 16384);
+            o.settings.blockSize = boundedNumber<int>(a, value(), 1, 16384);
         } else if (a == "--format") {
             o.format = formatNamed(value());
         } else if (a == "--program") {
-            o.program = number<int>(a, value(), 0, 98);
+            o.program = boundedNumber<int>(a, value(), 0, 98);
         } else if (a == "--tail") {
-            o.settings.maxTailSeconds = number<double>(a, value(), 0.0, 600.0);
+            o.settings.maxTailSeconds = boundedNumber<double>(a, value(), 0.0, 600.0);
         } else if (a == "--preset") {
             o.presetFile = value();
         } else if (a == "--bank") {
@@ -157,7 +132,8 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
                 throw UsageError("--param wants NAME=VALUE, not '" + setting + "'");
             std::string name = setting.substr(0, eq);
             o.parameters.push_back(
-                {name, number<float>("--param " + name, setting.substr(eq + 1), 0.0f, 1.0f)});
+                {name,
+                 boundedNumber<float>("--param " + name, setting.substr(eq + 1), 0.0f, 1.0f)});
         } else {
             throw UsageError("unknown option '" + a + "'");
         }

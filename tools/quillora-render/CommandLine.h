@@ -6,6 +6,7 @@
 #include "LevelledOutput.h"
 #include "OfflineRenderer.h"
 #include "WavWriter.h"
+#include "tools/host/CommandLineOptions.h"
 
 #include <optional>
 #include <stdexcept>
@@ -14,10 +15,7 @@
 
 namespace quillora::render {
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using host::UsageError;
 
 struct ParameterSetting {
     std::string name;

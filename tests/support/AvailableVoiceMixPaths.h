@@ -1,0 +1,19 @@
+// The voice-mix paths this machine can run, for tests and benchmarks alike
+// (no test framework needed).
+#pragma once
+
+#include "engine/VoiceMix.h"
+
+#include <vector>
+
+namespace quillora::test {
+
+inline std::vector<VoiceMixPath> availableVoiceMixPaths() {
+    std::vector<VoiceMixPath> paths;
+    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
+        if (voiceMixPathAvailable(path))
+            paths.push_back(path);
+    return paths;
+}
+
+} // namespace quillora::test
