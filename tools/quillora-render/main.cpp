@@ -141,8 +141,8 @@ int run(const RenderOptions& o) {
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    HostedEffect effect(o.module ? *o.module : quillora::host::findModuleBesideProgram(),
-                        "quillora-render");
+    const std::string module = o.module ? *o.module : quillora::host::findInstalledModule();
+    HostedEffect effect(module, "quillora-render");
     effect.prepare(o.settings.sampleRate, o.settings.blockSize);
     if (o.bankFile)
         quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile, warning);
@@ -155,6 +155,7 @@ int run(const RenderOptions& o) {
         settings.insert(settings.begin(), {"Volume", kDemoVolume});
     applyParameters(effect, settings, programsPlayed(sequence, first, effect.programCount()));
     if (o.list) {
+        std::printf("module: %s\n", module.c_str());
         listModule(effect, first);
         return 0;
     }
@@ -211,6 +212,7 @@ int run(const RenderOptions& o) {
                  std::has_single_bit(o.channels.channels) ? "" : "s",
                  channelRanges(o.channels.channels).c_str(), level.c_str(), output.peakDbfs(),
                  output.rmsDbfs(), skippedSummary(selected).c_str());
+    std::fprintf(report, "module: %s\n", module.c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
                        output.peakDbfs(), output.gainDb());
@@ -224,6 +226,10 @@ int main(int argc, char** argv) {
         RenderOptions options = parseCommandLine(argc, argv);
         if (options.help) {
             std::fputs(usageText(), stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::puts("quillora-render " QUILLORA_VERSION);
             return 0;
         }
         return run(options);
