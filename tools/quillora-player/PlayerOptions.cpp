@@ -3,7 +3,7 @@
 namespace quillora::player {
 
 const char* playerUsageText() {
-    return "usage: quillora [options]\n"
+    return "Usage: quillora [options]\n"
            "Plays the Quillora electric piano live through JACK: a client \"Quillora\" with\n"
            "one MIDI input and two audio outputs, and the editor in a window of its own.\n"
            "Closing the window ends the program; without a window, Ctrl-C does.\n"

@@ -21,7 +21,7 @@ SampleFormat formatNamed(const std::string& text) {
 } // namespace
 
 const char* usageText() {
-    return "usage: quillora-render [options] [MIDI-FILE]\n"
+    return "Usage: quillora-render [options] [MIDI-FILE]\n"
            "Plays a Standard MIDI File (or, without one, the built-in demo) through the\n"
            "Quillora module and writes a stereo WAV file.\n"
            "\n"
