@@ -21,4 +21,4 @@ cmake --build --preset package -j "${QUILLORA_JOBS:-$(nproc)}"
 mkdir -p build/packages
 rm -f build/packages/quillora_*.deb
 (cd build/package/debian-package && debian/rules binary)
-ls build/packages/quillora_*_amd64.deb
+ls "$root"/build/packages/quillora_*_amd64.deb
