@@ -51,11 +51,12 @@ if [ "${QUILLORA_SYSTEM_INSTALL:-0}" = 1 ]; then
     check_installed /usr "$version"
     apt-get remove -y -qq -o DPkg::Lock::Timeout=300 quillora >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; fail "apt-get remove failed"; }
-    left=$(while read -r f; do [ -e "/$f" ] && echo "/$f"; done <"$work/deb")
+    left=$(while read -r f; do if [ -e "/$f" ]; then echo "/$f"; fi; done <"$work/deb")
     [ "$had_vst_dir" = 1 ] || [ ! -e /usr/lib/vst ] || left+=" /usr/lib/vst"
     [ -z "$left" ] || fail "apt-get remove left $left"
-    dpkg-query -W -f='${Status}' quillora 2>/dev/null | grep -q installed &&
-        fail "dpkg still knows quillora"
+    if dpkg-query -W -f='${Status}' quillora 2>/dev/null | grep -q "ok installed"; then
+        fail "dpkg still has quillora installed"
+    fi
     echo "  apt-get remove quillora: nothing of it is left"
 else
     # Whether apt would take it here, without installing anything.
