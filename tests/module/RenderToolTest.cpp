@@ -237,6 +237,10 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
         {{"--bank", (dir_ / "none.vkb").string(), "-o", out},
          1,
          "none.vkb: could not be opened (No such file or directory)"},
+        // Opens, then fails to read: nothing is mapped at offset 0 of /proc/self/mem.
+        {{"--bank", "/proc/self/mem", "-o", out},
+         1,
+         "/proc/self/mem: could not be read (a read error); nothing loaded"},
         {{"--bank", notPreset.string(), "-o", out},
          1,
          "song.vkp: line 1 is not \"Quillora Preset Bank\", so this is not a Quillora preset "
