@@ -25,6 +25,8 @@ struct Launch {
     int standardOutput = -1;      // e.g. a pipe; otherwise a file, read into ToolRun::out
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, as a full disk
     bool asOrdinaryUser = false;  // as nobody (the caller must be root)
+    std::filesystem::path workingDirectory{}; // empty: the test's own
+    std::filesystem::path program{};          // empty: the built tool
 };
 
 pid_t startTool(std::vector<std::string> args, const std::filesystem::path& dir,

@@ -109,8 +109,12 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {
             o.output = value();
+            if (o.output.empty())
+                throw UsageError(a + " wants a file name, or - for standard output");
         } else if (a == "--module") {
             o.module = value();
+            if (o.module->empty())
+                throw UsageError("--module wants a file name");
         } else if (a == "--rate") {
             o.settings.sampleRate = boundedNumber<int>(a, value(), 8000, 384000);
         } else if (a == "--block") {

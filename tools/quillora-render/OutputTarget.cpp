@@ -48,6 +48,14 @@ bool sameFile(const struct stat& a, const std::string& other) {
     return stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The input that `target` is, if any.
+const std::string* inputAt(const struct stat& target, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (sameFile(target, input))
+            return &input;
+    return nullptr;
+}
+
 // Regular files only: a device that answers lseek (/dev/null) has no header
 // to come back to.
 bool canRewrite(int fd, const struct stat& s) {
@@ -66,6 +74,8 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
         struct stat s {};
         if (fstat(STDOUT_FILENO, &s) != 0)
             throw failure(name_, "is not open");
+        if (const std::string* input = inputAt(s, inputs))
+            throw failure(name_, "is the input file " + *input + "; redirect it elsewhere");
         fd_ = STDOUT_FILENO;
         standardOutput_ = sharesStandardOutput_ = true;
         seekable_ = canRewrite(fd_, s);
@@ -82,9 +92,8 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
     struct stat out {};
     sharesStandardOutput_ =
         fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == s.st_dev && out.st_ino == s.st_ino;
-    for (const std::string& input : inputs)
-        if (sameFile(s, input))
-            throw failure(name_, "is the input file " + input + "; give another -o");
+    if (const std::string* input = inputAt(s, inputs))
+        throw failure(name_, "is the input file " + *input + "; give another -o");
     if (S_ISDIR(s.st_mode))
         throw failure(name_, "is a directory");
     if (S_ISSOCK(s.st_mode))

@@ -141,8 +141,8 @@ int run(const RenderOptions& o) {
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    HostedEffect effect(o.module ? *o.module : quillora::host::findModuleBesideProgram(),
-                        "quillora-render");
+    const std::string module = o.module ? *o.module : quillora::host::findModuleBesideProgram();
+    HostedEffect effect(module, "quillora-render");
     effect.prepare(o.settings.sampleRate, o.settings.blockSize);
     if (o.bankFile)
         quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile, warning);
@@ -170,7 +170,7 @@ int run(const RenderOptions& o) {
     sigaction(SIGTERM, &interrupt, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs{module};
     for (const std::optional<std::string>* input : {&o.midiFile, &o.presetFile, &o.bankFile})
         if (*input)
             inputs.push_back(**input);
