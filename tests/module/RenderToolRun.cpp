@@ -4,6 +4,7 @@
 #include "SmfBuilder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <grp.h>
@@ -50,6 +51,8 @@ pid_t startTool(std::vector<std::string> args, const fs::path& dir, const Launch
                                static_cast<rlim_t>(launch.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        for (const int signal : launch.ignoredSignals)
+            std::signal(signal, SIG_IGN);
         if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0)
             _exit(124);
         if (launch.asOrdinaryUser &&

@@ -27,6 +27,7 @@ struct Launch {
     bool asOrdinaryUser = false;  // as nobody (the caller must be root)
     std::filesystem::path workingDirectory{}; // empty: the test's own
     std::filesystem::path program{};          // empty: the built tool
+    std::vector<int> ignoredSignals{};        // as nohup or a background job leaves them
 };
 
 pid_t startTool(std::vector<std::string> args, const std::filesystem::path& dir,

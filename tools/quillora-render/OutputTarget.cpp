@@ -1,5 +1,7 @@
 #include "OutputTarget.h"
 
+#include "PartFiles.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,20 +137,12 @@ void OutputTarget::openInPlace(const std::string& path) {
 void OutputTarget::openBeside(const std::string& real, bool exists, unsigned mode, unsigned owner,
                               unsigned group) {
     real_ = real;
-    // Hidden and unique, in the target's folder so that the rename is atomic;
-    // short, so that any name the target may have still leaves room.
-    const std::string base = parentOf(real) + "/.quillora-render-" + std::to_string(getpid());
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = base;
-        if (attempt > 0)
-            temporary_.append("-").append(std::to_string(attempt));
-        temporary_.append(".part");
-        fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd_ < 0 && (errno != EEXIST || attempt == 99)) {
-            temporary_.clear();
-            throw failure(name_, "cannot write (" + reason(errno) + ")");
-        }
-    }
+    // In the target's folder, so that the rename is atomic; what killed
+    // renders left there goes first.
+    removeStalePartFiles(parentOf(real));
+    fd_ = createPartFile(parentOf(real), temporary_);
+    if (fd_ < 0)
+        throw failure(name_, "cannot write (" + reason(errno) + ")");
     seekable_ = true;
     replaces_ = exists;
     if (exists) {

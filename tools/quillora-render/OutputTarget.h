@@ -1,8 +1,8 @@
 // Where the WAV goes, settled before anything is rendered. `-` is standard
 // output; a device or FIFO is written in place; a regular file (through any
-// symbolic links, which stay) is written to a temporary beside it that
-// replaces it only at commit(), so a failed or interrupted render leaves
-// the old file as it was. Read-only targets, terminals and targets that are
+// symbolic links, which stay) is written to a temporary beside it (see
+// PartFiles.h) that replaces it only at commit(), so a failed or interrupted
+// render leaves the old file as it was. Read-only targets, terminals and targets that are
 // one of the input files (standard output too) are refused. POSIX calls only.
 #pragma once
 

@@ -162,12 +162,16 @@ int run(const RenderOptions& o) {
     // Before the temporary file exists, so that no interruption can leave it.
     // A closed pipe or a file-size limit is then a failed write, reported.
     // Without SA_RESTART, so that a blocking call (a FIFO's open waiting for
-    // its reader) ends with EINTR instead of swallowing Ctrl-C.
+    // its reader) ends with EINTR instead of swallowing Ctrl-C. A signal
+    // ignored at start stays ignored, as nohup and background jobs ask.
     struct sigaction interrupt {};
     interrupt.sa_handler = onSignal;
     sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
-    sigaction(SIGTERM, &interrupt, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction was {};
+        if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            sigaction(signal, &interrupt, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> inputs{module};
