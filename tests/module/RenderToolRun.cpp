@@ -55,6 +55,11 @@ pid_t startTool(std::vector<std::string> args, const fs::path& dir, const Launch
             std::signal(signal, SIG_IGN);
         if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0)
             _exit(124);
+        if (launch.memoryLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(launch.memoryLimit),
+                               static_cast<rlim_t>(launch.memoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (launch.asOrdinaryUser &&
             (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(125);
