@@ -2,8 +2,9 @@
 // output; a device or FIFO is written in place; a regular file (through any
 // symbolic links, which stay) is written to a temporary beside it (see
 // PartFiles.h) that replaces it only at commit(), so a failed or interrupted
-// render leaves the old file as it was. Read-only targets, terminals and targets that are
-// one of the input files (standard output too) are refused. POSIX calls only.
+// render leaves the old file as it was. Read-only targets, terminals and
+// targets that are one of the input files (standard output too) are refused.
+// POSIX calls only.
 #pragma once
 
 #include <cstdint>

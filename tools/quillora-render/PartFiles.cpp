@@ -74,8 +74,8 @@ void removeStalePartFiles(const std::string& folder) {
             openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         // The lock proves that no writer holds the file; the name must still
         // be the file locked when it is removed.
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
