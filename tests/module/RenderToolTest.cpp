@@ -384,14 +384,14 @@ TEST_F(RenderTool, AnInterruptedRenderLeavesTheOldFileAndNoPartialOne) {
 
 // Under nohup a closed terminal must not end the render.
 TEST_F(RenderTool, AHangupIgnoredAtStartStaysIgnored) {
-    const fs::path midi = write("minute.mid", heldNote(60));
+    const fs::path midi = write("ten.mid", heldNote(600));
     const pid_t pid =
         startTool(slowRender(midi, dir_ / "out.wav"), dir_, {.ignoredSignals = {SIGHUP}});
     EXPECT_TRUE(writingIn(dir_));
     kill(pid, SIGHUP);
     const ToolRun r = finishTool(pid, dir_);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_GT(readWav(dir_ / "out.wav").info.frames, 60 * 8000);
+    EXPECT_GT(readWav(dir_ / "out.wav").info.frames, 600 * 8000);
 }
 
 // A render killed outright leaves its temporary file; the next render into
@@ -407,8 +407,11 @@ TEST_F(RenderTool, TheNextRenderRemovesWhatAKilledOneLeftAndNothingElse) {
     const std::vector<fs::path> left = partFiles(dir_);
     ASSERT_EQ(left.size(), 1u);
 
+    // Stopped while writing, so that it still runs whatever the machine's
+    // speed (no ASSERT until it is let go).
     const pid_t running = startTool(slowRender(midi, dir_ / "running.wav"), dir_);
     ASSERT_TRUE(writingIn(dir_, left));
+    kill(running, SIGSTOP);
     const std::vector<fs::path> beforeOthers = partFiles(dir_);
     const std::string dead = std::to_string(killed);
     const auto plant = [&](const std::string& name) {
@@ -417,7 +420,7 @@ TEST_F(RenderTool, TheNextRenderRemovesWhatAKilledOneLeftAndNothingElse) {
     };
     const fs::path locked = plant(".quillora-render-" + dead + "-1.part");
     const int lock = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     std::vector<fs::path> kept = {
         locked,
         plant(".quillora-render-" + std::to_string(getpid()) + ".part"),
@@ -426,7 +429,7 @@ TEST_F(RenderTool, TheNextRenderRemovesWhatAKilledOneLeftAndNothingElse) {
     };
     if (geteuid() == 0) {
         const fs::path theirs = plant(".quillora-render-" + dead + "-2.part");
-        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
         kept.push_back(theirs);
     }
 
@@ -440,6 +443,7 @@ TEST_F(RenderTool, TheNextRenderRemovesWhatAKilledOneLeftAndNothingElse) {
     close(lock);
 
     kill(running, SIGINT);
+    kill(running, SIGCONT);
     EXPECT_EQ(finishTool(running, dir_).status, 1);
 }
 
