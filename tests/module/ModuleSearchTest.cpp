@@ -23,17 +23,18 @@ TEST(ModuleSearch, LooksBesideTheProgramThenInTheFoldersHostsScan) {
     const Case cases[] = {
         {"/opt/quillora/bin/quillora",
          "/home/ann",
-         {"/opt/quillora/lib/vst/Quillora.so", "/home/ann/.vst/Quillora.so",
-          "/usr/lib/vst/Quillora.so", "/usr/local/lib/vst/Quillora.so"}},
-        // Installed under /usr: its own folder is looked at once, first.
+         {"/opt/quillora/bin/Quillora.so", "/opt/quillora/lib/vst/Quillora.so",
+          "/home/ann/.vst/Quillora.so", "/usr/lib/vst/Quillora.so",
+          "/usr/local/lib/vst/Quillora.so"}},
+        // Installed under /usr: its own folder is looked at once, early.
         {"/usr/bin/quillora-render",
          "/home/ann",
-         {"/usr/lib/vst/Quillora.so", "/home/ann/.vst/Quillora.so",
+         {"/usr/bin/Quillora.so", "/usr/lib/vst/Quillora.so", "/home/ann/.vst/Quillora.so",
           "/usr/local/lib/vst/Quillora.so"}},
         {"/home/ann/.local/bin/quillora",
          "",
-         {"/home/ann/.local/lib/vst/Quillora.so", "/usr/lib/vst/Quillora.so",
-          "/usr/local/lib/vst/Quillora.so"}},
+         {"/home/ann/.local/bin/Quillora.so", "/home/ann/.local/lib/vst/Quillora.so",
+          "/usr/lib/vst/Quillora.so", "/usr/local/lib/vst/Quillora.so"}},
         {"",
          "/home/ann",
          {"/home/ann/.vst/Quillora.so", "/usr/lib/vst/Quillora.so",
@@ -48,9 +49,9 @@ TEST(ModuleSearch, TakesTheBuildTreesModuleOnlyFromABuildTree) {
         fs::temp_directory_path() / ("quillora-search-" + std::to_string(getpid()));
     fs::create_directories(tree / "tools/quillora-render");
     const fs::path program = tree / "tools/quillora-render/quillora-render";
-    EXPECT_EQ(quillora::host::moduleSearchOrder(program, "")[1], "/usr/lib/vst/Quillora.so");
+    EXPECT_EQ(quillora::host::moduleSearchOrder(program, "")[2], "/usr/lib/vst/Quillora.so");
     std::ofstream(tree / "CMakeCache.txt") << "# a build tree\n";
-    EXPECT_EQ(quillora::host::moduleSearchOrder(program, "")[1], tree / "module/Quillora.so");
+    EXPECT_EQ(quillora::host::moduleSearchOrder(program, "")[2], tree / "module/Quillora.so");
     fs::remove_all(tree);
 }
 

@@ -18,6 +18,7 @@ std::vector<fs::path> moduleSearchOrder(const fs::path& program, const std::stri
     std::vector<fs::path> order;
     if (program.is_absolute()) {
         const fs::path dir = program.parent_path();
+        order.push_back(dir / kModuleName);
         order.push_back((dir / "../lib/vst" / kModuleName).lexically_normal());
         // build/<preset>/tools/<tool>/<program> beside build/<preset>/module;
         // only a build tree's own cache makes that folder ours.

@@ -1,8 +1,9 @@
-// Where a host program of ours finds the module when the user names none: the
-// installed layout beside the program (../lib/vst), the build tree's module
-// folder when the program runs from a build tree, then the folders Linux VST
-// hosts scan (~/.vst, /usr/lib/vst, /usr/local/lib/vst). Linux only; reads
-// /proc/self/exe, $HOME and the file system. Any thread.
+// Where a host program of ours finds the module when the user names none: in
+// the program's own folder (a copy kept together), the installed layout
+// beside it (../lib/vst), the build tree's module folder when the program runs
+// from a build tree, then the folders Linux VST hosts scan (~/.vst,
+// /usr/lib/vst, /usr/local/lib/vst). Linux only; reads /proc/self/exe, $HOME
+// and the file system. Any thread.
 #pragma once
 
 #include <filesystem>

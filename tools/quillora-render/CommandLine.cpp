@@ -43,10 +43,11 @@ const char* usageText() {
            "                        (e.g. --gain -6)\n"
            "      --normalize[=DBFS]\n"
            "                        scale the whole file so that its peak is at DBFS,\n"
-           "                        -60 to 0 (default -1) (e.g. --normalize=-3)\n"
+           "                        -60 to 0 (default -1); renders twice, the first time\n"
+           "                        to measure (e.g. --normalize=-3)\n"
            "      --module PATH     the plug-in module (default: the first Quillora.so in\n"
-           "                        ../lib/vst beside the tool, the build tree, ~/.vst,\n"
-           "                        /usr/lib/vst, /usr/local/lib/vst)\n"
+           "                        the tool's folder, ../lib/vst beside it, the build\n"
+           "                        tree, ~/.vst, /usr/lib/vst, /usr/local/lib/vst)\n"
            "      --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
            "      --block FRAMES    block size, 1 to 16384 (default 512)\n"
            "      --format F        16, 24 or float (default 24)\n"
@@ -97,10 +98,13 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             if (!chosen)
                 o.channels.channels = 0;
             chosen = true;
-            o.channels.channels |=
+            const auto bits =
                 channel == "all"
-                    ? 0xFFFF
+                    ? std::uint16_t{0xFFFF}
                     : static_cast<std::uint16_t>(1u << (boundedNumber<int>(a, channel, 1, 16) - 1));
+            o.channels.channels |= bits;
+            if (channel != "all")
+                o.namedChannels |= bits;
         } else if (a == "--follow-program-changes") {
             o.channels.followProgramChanges = true;
         } else if (a == "--gain") {
@@ -114,8 +118,12 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {
             o.output = value();
+            if (o.output.empty())
+                throw UsageError(a + " wants a file name, or - for standard output");
         } else if (a == "--module") {
             o.module = value();
+            if (o.module->empty())
+                throw UsageError("--module wants a file name");
         } else if (a == "--rate") {
             o.settings.sampleRate = boundedNumber<int>(a, value(), 8000, 384000);
         } else if (a == "--block") {
