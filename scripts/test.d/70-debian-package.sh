@@ -66,11 +66,14 @@ else
     target="$work/root"
     mkdir -p "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates"
     touch "$target/var/lib/dpkg/status" "$target/var/lib/dpkg/available"
-    # Its dependencies are the system's, which the root's database does not list.
-    dpkg --root="$target" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
+    # Its dependencies are the system's, which the root's database does not
+    # list. Not root: fakeroot takes the files' owners.
+    as_root=()
+    [ "$(id -u)" = 0 ] || as_root=(fakeroot)
+    "${as_root[@]}" dpkg --root="$target" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
         { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
     check_installed "$target/usr" "$version"
-    dpkg --root="$target" --purge quillora >"$work/dpkg.log" 2>&1 ||
+    "${as_root[@]}" dpkg --root="$target" --purge quillora >"$work/dpkg.log" 2>&1 ||
         { cat "$work/dpkg.log" >&2; fail "dpkg --purge failed"; }
     left=$(cd "$target" && find . -mindepth 1 -not -path './var' -not -path './var/lib' \
         -not -path './var/lib/dpkg*')
