@@ -18,7 +18,12 @@ expected_layout() {
     local build=$1 mode=${2:-prefix} bundle
     {
         grep -v '^#' "$root/tests/packaging/expected-layout.txt"
-        bundle=$(find "$build" -maxdepth 3 -type d -name Quillora.lv2 -print -quit)
+        # The LV2 bundle's files, where this build makes one (a folder left
+        # from another configuration does not count).
+        bundle=""
+        if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^QuilloraLv2Dsp:'; then
+            bundle=$(find "$build" -maxdepth 3 -type d -name Quillora.lv2 -print -quit)
+        fi
         if [ -n "$bundle" ]; then
             (cd "$bundle" && find . -type f -printf 'usr/lib/lv2/Quillora.lv2/%P\n')
         fi
