@@ -77,6 +77,16 @@ check_installed() {
 
     check_player "$prefix"
 
+    if [ -d "$prefix/lib/lv2/Quillora.lv2" ]; then
+        if command -v lv2ls >/dev/null; then
+            out=$(LV2_PATH="$prefix/lib/lv2" lv2ls)
+            grep -qi quillora <<<"$out" || fail "lilv finds no Quillora in $prefix/lib/lv2"
+            echo "  lv2ls, in the installed lib/lv2 alone: $out"
+        else
+            echo "  (no lv2ls, from lilv-utils: the installed LV2 bundle is not looked up)"
+        fi
+    fi
+
     desktop-file-validate "$prefix/share/applications/quillora.desktop" ||
         fail "the desktop entry does not validate"
     echo "  desktop-file-validate: quillora.desktop passes"
