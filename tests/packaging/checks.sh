@@ -26,6 +26,9 @@ expected_layout() {
         fi
         if [ -n "$bundle" ]; then
             (cd "$bundle" && find . -type f -printf 'usr/lib/lv2/Quillora.lv2/%P\n')
+            # and the licence notes of what its UI embeds, inside it
+            (cd "$root/resources/licences" &&
+                find . -name '*.txt' -printf 'usr/lib/lv2/Quillora.lv2/licences/%P\n')
         fi
     } | if [ "$mode" = per-user ]; then
         sed -e 's|^usr/lib/vst/|.vst/|' -e 's|^usr/lib/lv2/|.lv2/|' \
