@@ -95,7 +95,7 @@ void renderInterleaved(benchmark::State& state, const Program& program) {
     contenders.push_back({"reference", std::nullopt, sounding(voices, program), {}});
     for (Contender& c : contenders)
         c.times.reserve(1 << 16);
-    const VoiceMixPath chosen = voiceMixPath();
+    const auto chosen = forcedVoiceMixPath();
     Sample left[kBlock], right[kBlock];
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -193,14 +193,15 @@ void BM_SilentInterleaved(benchmark::State& state) {
     double left[kBlock], right[kBlock];
     double s = 0.0, c = 1.0;
     const double step = today.engine.lfoStep;
-    const VoiceMixPath chosen = voiceMixPath();
+    const auto chosen = forcedVoiceMixPath();
     std::vector<double> engineTimes, todayTimes, lfoTimes;
     for (auto* v : {&engineTimes, &todayTimes, &lfoTimes})
         v->reserve(1 << 18);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        renderBlock(engine, &chosen, left, right);
+        forceVoiceMixPath(chosen);
+        renderBlock(engine, nullptr, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
@@ -283,7 +284,7 @@ int main(int argc, char** argv) {
     std::printf("every voice-mix path bit-identical to the reference over 50 blocks: %s\n",
                 identical ? "yes" : "NO");
     std::printf("voice-mix path chosen for this CPU: %s\n",
-                quillora::voiceMixPathName(quillora::voiceMixPath()));
+                quillora::voiceMixPathName(quillora::voiceMixPath(1)));
     benchmark::Initialize(&argc, argv);
     quillora::bench::RatioReporter reporter({});
     benchmark::RunSpecifiedBenchmarks(&reporter);

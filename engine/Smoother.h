@@ -26,6 +26,14 @@ struct Smoother {
         return s;
     }
 
+    // Whether a step towards target would return the value it has, bit for
+    // bit, so that every later one does too and the steps may be left out.
+    // Never for NaN. Any thread.
+    bool settled(double target) const {
+        const double next = target * inputGain + coeff * value;
+        return !snap && next == value && std::signbit(next) == std::signbit(value);
+    }
+
     // Audio thread, once per frame.
     double step(double target) {
         if (snap) {

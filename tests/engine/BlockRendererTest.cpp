@@ -355,12 +355,17 @@ TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeFo
     if (voiceMixPathAvailable(VoiceMixPath::avx2)) {
         EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::sse2));
     }
-    const VoiceMixPath before = voiceMixPath();
+    ForcedVoiceMixPath byCount(std::nullopt);
+    for (int voices = 1; voices <= kNumVoices; ++voices)
+        EXPECT_TRUE(voiceMixPathAvailable(voiceMixPath(voices))) << voices;
     for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2}) {
         ForcedVoiceMixPath forced(path);
-        EXPECT_EQ(voiceMixPath() == path, voiceMixPathAvailable(path)) << voiceMixPathName(path);
+        const bool available = voiceMixPathAvailable(path);
+        EXPECT_EQ(forcedVoiceMixPath() == path, available) << voiceMixPathName(path);
+        for (int voices : {1, 5, kNumVoices})
+            EXPECT_EQ(voiceMixPath(voices) == path, available) << voiceMixPathName(path);
     }
-    EXPECT_EQ(voiceMixPath(), before);
+    EXPECT_EQ(forcedVoiceMixPath(), std::nullopt);
 }
 
 TEST(VoiceMix, NeighbourCheckAdmitsStepsUpTo32767Only) {
