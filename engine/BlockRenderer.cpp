@@ -26,39 +26,62 @@ namespace {
 template <bool kSettled, bool kSounding, typename Sample>
 void stagesFromSums(FrameStages& state, const double* sums, Sample* left, Sample* right, int n) {
     FrameStages st = state;
+    StereoPair low = {st.lowLeft, st.lowRight};
+    const StereoPair depth = {st.depthLeft, st.depthRight};
     for (int f = 0; f < n; ++f) {
-        double l = 0.0;
-        double r = 0.0;
-        if constexpr (kSounding) {
-            l = sums[2 * f];
-            r = sums[2 * f + 1];
-        }
-        st.frame<kSettled>(l, r, left[f], right[f]);
+        StereoPair sum = {0.0, 0.0};
+        if constexpr (kSounding)
+            sum = StereoPair{sums[2 * f], sums[2 * f + 1]};
+        st.frame<kSettled>(sum, low, depth, left[f], right[f]);
     }
+    st.lowLeft = low[0];
+    st.lowRight = low[1];
     state = st;
 }
 
 // A few voices mixed inside the frame loop, in order, as the frame procedure
-// forms the sums: their work runs beside the LFO's dependent chain.
+// forms the sums: their work runs beside the LFO's dependent chain. The
+// envelopes of voice pairs run side by side.
 template <int kVoices, bool kOverdrive, bool kSettled, typename Sample>
-void mixInFrames(FrameStages& state, Voice* voices, const std::int16_t* table, double drive,
-                 Sample* left, Sample* right, int n) {
+__attribute__((noinline)) void mixInFrames(FrameStages& state, Voice* voices,
+                                           const std::int16_t* table, double drive, Sample* left,
+                                           Sample* right, int n) {
+    constexpr int kPairs = kVoices / 2;
     FrameStages st = state;
+    StereoPair low = {st.lowLeft, st.lowRight};
+    const StereoPair depth = {st.depthLeft, st.depthRight};
     ScalarVoice v[kVoices];
-    for (int k = 0; k < kVoices; ++k)
+    StereoPair gains[kVoices];
+    Double2 level[kPairs + 1], decay[kPairs + 1];
+    for (int k = 0; k < kVoices; ++k) {
         v[k] = ScalarVoice(voices[k]);
+        gains[k] = StereoPair{v[k].gainLeft, v[k].gainRight};
+    }
+    for (int p = 0; p < kPairs; ++p) {
+        level[p] = Double2{v[2 * p].level, v[2 * p + 1].level};
+        decay[p] = Double2{v[2 * p].levelDecay, v[2 * p + 1].levelDecay};
+    }
     for (int f = 0; f < n; ++f) {
-        double l = 0.0;
-        double r = 0.0;
-        for (int k = 0; k < kVoices; ++k) {
-            const double x = v[k].template next<kOverdrive>(table, drive);
-            l += x * v[k].gainLeft;
-            r += x * v[k].gainRight;
+        StereoPair sum = {0.0, 0.0};
+        for (int p = 0; p < kPairs; ++p) {
+            const Double2 values = {static_cast<double>(v[2 * p].interpolate(table)),
+                                    static_cast<double>(v[2 * p + 1].interpolate(table))};
+            const Double2 x = envelopeTwo<kOverdrive>(values, level[p], decay[p], drive);
+            sum += x[0] * gains[2 * p];
+            sum += x[1] * gains[2 * p + 1];
         }
-        st.frame<kSettled>(l, r, left[f], right[f]);
+        if constexpr (kVoices % 2 != 0)
+            sum += v[kVoices - 1].template next<kOverdrive>(table, drive) * gains[kVoices - 1];
+        st.frame<kSettled>(sum, low, depth, left[f], right[f]);
+    }
+    for (int p = 0; p < kPairs; ++p) {
+        v[2 * p].level = level[p][0];
+        v[2 * p + 1].level = level[p][1];
     }
     for (int k = 0; k < kVoices; ++k)
         v[k].storeTo(voices[k]);
+    st.lowLeft = low[0];
+    st.lowRight = low[1];
     state = st;
 }
 

@@ -8,6 +8,10 @@
 
 namespace quillora {
 
+// Left and right side by side: each lane does what the frame procedure does for
+// its channel, in the same order.
+using StereoPair = double __attribute__((vector_size(16)));
+
 struct FrameStages {
     Smoother treble;
     Smoother volume;
@@ -26,20 +30,18 @@ struct FrameStages {
     // kSettled the kernels leave the steps out.
     bool settled() const { return treble.settled(trebleTarget) && volume.settled(gainTarget); }
 
-    // One frame of the voice sums l and r through the three stages.
+    // One frame of the voice sums (left, right) through the three stages.
     template <bool kSettled, typename Sample>
-    void frame(double l, double r, Sample& left, Sample& right) {
-        lowLeft = (l - lowLeft) * coeff + lowLeft;
-        lowRight = (r - lowRight) * coeff + lowRight;
+    void frame(StereoPair sum, StereoPair& low, StereoPair depth, Sample& left, Sample& right) {
+        low = (sum - low) * coeff + low;
         const double t = kSettled ? treble.value : treble.step(trebleTarget);
-        l += (l - lowLeft) * t;
-        r += (r - lowRight) * t;
+        sum += (sum - low) * t;
         advanceLfo();
-        l += l * depthLeft * c;
-        r += r * depthRight * c;
+        sum += sum * depth * c;
         const double g = kSettled ? volume.value : volume.step(gainTarget);
-        left = static_cast<Sample>(g * l);
-        right = static_cast<Sample>(g * r);
+        sum = g * sum;
+        left = static_cast<Sample>(sum[0]);
+        right = static_cast<Sample>(sum[1]);
     }
 
     // The LFO recursion, which every frame runs, voices or not.

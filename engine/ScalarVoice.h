@@ -60,4 +60,22 @@ struct ScalarVoice {
     }
 };
 
+// Two voices' floating-point work side by side (GCC/Clang vector extension, no
+// intrinsics): their interpolated values in v, levels and decays lane by lane.
+// Each lane computes exactly what ScalarVoice::next computes.
+using Double2 = double __attribute__((vector_size(16)));
+
+template <bool kOverdrive>
+Double2 envelopeTwo(Double2 v, Double2& level, Double2 decay, double drive) {
+    Double2 x = v * level * (1.0 / 32768.0);
+    level = level * decay;
+    if constexpr (kOverdrive) {
+        Double2 driven = x - drive * x * x;
+        const Double2 floor = -level;
+        driven = driven < floor ? floor : driven;
+        x = x > Double2{} ? driven : x;
+    }
+    return x;
+}
+
 } // namespace quillora

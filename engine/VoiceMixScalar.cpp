@@ -24,8 +24,6 @@ void mixOneVoice(Voice& voice, const std::int16_t* table, double drive, double* 
     v.storeTo(voice);
 }
 
-using Double2 = double __attribute__((vector_size(16)));
-
 // The same for four voices, with the floating-point work done two voices at a
 // time in vector registers (GCC/Clang vector extension, no intrinsics); every
 // lane computes exactly what the scalar kernel computes, and the sums are still
@@ -43,27 +41,14 @@ void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double
     const Double2 left23 = {voice[2].gainLeft, voice[3].gainLeft};
     const Double2 right01 = {voice[0].gainRight, voice[1].gainRight};
     const Double2 right23 = {voice[2].gainRight, voice[3].gainRight};
-    const Double2 scale = {1.0 / 32768.0, 1.0 / 32768.0};
-    const Double2 drive2 = {drive, drive};
-    const Double2 zero = {0.0, 0.0};
     for (int f = 0; f < frames; ++f) {
         std::int32_t v[4];
         for (int k = 0; k < 4; ++k)
             v[k] = stepping[k].interpolate(table);
-        Double2 x01 = {static_cast<double>(v[0]), static_cast<double>(v[1])};
-        Double2 x23 = {static_cast<double>(v[2]), static_cast<double>(v[3])};
-        x01 = x01 * level01 * scale;
-        x23 = x23 * level23 * scale;
-        level01 = level01 * decay01;
-        level23 = level23 * decay23;
-        if constexpr (kOverdrive) {
-            Double2 d01 = x01 - drive2 * x01 * x01;
-            Double2 d23 = x23 - drive2 * x23 * x23;
-            d01 = d01 < -level01 ? -level01 : d01;
-            d23 = d23 < -level23 ? -level23 : d23;
-            x01 = x01 > zero ? d01 : x01;
-            x23 = x23 > zero ? d23 : x23;
-        }
+        const Double2 x01 = envelopeTwo<kOverdrive>(
+            Double2{static_cast<double>(v[0]), static_cast<double>(v[1])}, level01, decay01, drive);
+        const Double2 x23 = envelopeTwo<kOverdrive>(
+            Double2{static_cast<double>(v[2]), static_cast<double>(v[3])}, level23, decay23, drive);
         const Double2 l01 = x01 * left01, l23 = x23 * left23;
         const Double2 r01 = x01 * right01, r23 = x23 * right23;
         double l = sums[2 * f];
