@@ -160,7 +160,7 @@ void BM_RenderInterleaved(benchmark::State& state, const Program& program, bool 
 }
 
 void renderArguments(benchmark::internal::Benchmark* b) {
-    for (int voices : {1, 2, 3, 4, 5, 6, 8, 16, 32})
+    for (int voices : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 32})
         b->Arg(voices);
     b->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 }

@@ -17,12 +17,14 @@ std::atomic<int> forcedPath{kNotForced};
 
 // From which voice count on each vector path is the fastest choice, widest
 // first; below all of them the scalar path is. Measured block for block by
-// engine_bench on x86-64.
+// engine_bench (x86-64, AMD Zen 5): AVX2 from 7 voices, below that the scalar
+// path mixing in the frame loop. SSE2 was slower than the scalar path at every
+// count, so it is never chosen, only forced.
 struct Crossover {
     VoiceMixPath path;
     int fromVoices;
 };
-constexpr Crossover kCrossovers[] = {{VoiceMixPath::avx2, 6}, {VoiceMixPath::sse2, 6}};
+constexpr Crossover kCrossovers[] = {{VoiceMixPath::avx2, kFramewiseVoices + 1}};
 
 bool cpuHasAvx2() {
     __builtin_cpu_init();

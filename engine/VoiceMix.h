@@ -22,7 +22,7 @@ enum class VoiceMixPath : int {
 // On the scalar path a stretch with at most this many voices mixes them
 // inside the renderer's frame loop, where their work overlaps the LFO's
 // dependent chain, instead of in a pass of their own (mixVoices).
-inline constexpr int kFramewiseVoices = 8;
+inline constexpr int kFramewiseVoices = 6;
 
 // Adds voices[0..count) into sums (left and right of frame f at 2f and 2f + 1)
 // for the given frames, voice by voice in order for every frame, and advances
