@@ -2,6 +2,7 @@
 #include "support/EngineHarness.h"
 #include "support/ForcedVoiceMixPath.h"
 #include "support/ReferenceRenderer.h"
+#include "support/RendererComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -216,44 +217,6 @@ std::vector<Script> scripts() {
                  44100.0f,
                  {3, 65, 511, 4096, 16384, 16384, 1000}});
     return s;
-}
-
-// Bitwise: compare representations so that even a zero's sign counts.
-template <typename T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-void expectSameState(const EngineState& a, const EngineState& b) {
-    ASSERT_EQ(a.activeVoices, b.activeVoices);
-    for (int i = 0; i < a.activeVoices; ++i) {
-        ASSERT_EQ(a.voices[i].position, b.voices[i].position) << "voice " << i;
-        ASSERT_EQ(a.voices[i].fraction, b.voices[i].fraction) << "voice " << i;
-        ASSERT_TRUE(sameBits(a.voices[i].level, b.voices[i].level)) << "voice " << i;
-    }
-    ASSERT_TRUE(sameBits(a.lfoSin, b.lfoSin) && sameBits(a.lfoCos, b.lfoCos));
-    ASSERT_TRUE(sameBits(a.trebleLowLeft, b.trebleLowLeft));
-    ASSERT_TRUE(sameBits(a.trebleLowRight, b.trebleLowRight));
-    ASSERT_TRUE(sameBits(a.trebleSmoother->value, b.trebleSmoother->value));
-    ASSERT_TRUE(sameBits(a.volumeSmoother->value, b.volumeSmoother->value));
-}
-
-// One block through both renderers: same output bits and the same state after.
-template <typename Sample>
-void compareBlock(EngineHarness& prod, EngineHarness& ref, const std::vector<Midi>& list,
-                  std::int32_t n, ReferenceTrace* trace = nullptr) {
-    prod.send(list);
-    ref.send(list);
-    std::vector<Sample> pl(n), pr(n), rl(n), rr(n);
-    prod.engine.update(prod.program, prod.sampleRate);
-    prod.engine.render(prod.program, pl.data(), pr.data(), n);
-    ref.engine.update(ref.program, ref.sampleRate);
-    referenceRender(ref.engine, ref.program, rl.data(), rr.data(), n, trace);
-    for (std::int32_t i = 0; i < n; ++i) {
-        ASSERT_TRUE(sameBits(pl[i], rl[i])) << "frame " << i << ": " << pl[i] << " vs " << rl[i];
-        ASSERT_TRUE(sameBits(pr[i], rr[i])) << "frame " << i;
-    }
-    expectSameState(prod.engine, ref.engine);
 }
 
 template <typename Sample>
