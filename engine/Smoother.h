@@ -2,7 +2,9 @@
 // the engine between start and stop. Calls nothing.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace quillora {
 
@@ -31,7 +33,8 @@ struct Smoother {
     // Never for NaN. Any thread.
     bool settled(double target) const {
         const double next = target * inputGain + coeff * value;
-        return !snap && next == value && std::signbit(next) == std::signbit(value);
+        return !snap && next == value &&
+               std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(value);
     }
 
     // Audio thread, once per frame.
