@@ -261,13 +261,15 @@ TEST_P(EveryVoiceMixPath, MatchesTheFrameMajorReferenceBitForBit) {
 }
 
 // Every voice count, including those that fill a group of 4 or 8 lanes only in
-// part, through blocks from 1 frame up, with and without the clamp firing.
+// part and those on both sides of the frame loop's limit and of the AVX2
+// path's scalar last group, through blocks from 1 frame up, with and without
+// the clamp firing.
 TEST_P(EveryVoiceMixPath, MatchesTheReferenceAtEveryVoiceCountAndBlockSize) {
     const Program clamping = programWith(
         {{kOverdrive, 1.0f}, {kVelSens, 1.0f}, {kDecay, 0.9f}, {kTreble, 0.7f}, {kModAmt, 0.8f}});
     for (bool clamps : {false, true}) {
         const Program program = clamps ? clamping : plainProgram();
-        for (int voices : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17, 27, 31, 32}) {
+        for (int voices : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 17, 27, 31, 32}) {
             SCOPED_TRACE(voices);
             EngineHarness prod(program, 44100.0f, Renderer::production);
             EngineHarness ref(program, 44100.0f, Renderer::reference);
