@@ -102,14 +102,30 @@ check_installed() {
 # The installed player on a dummy JACK server of its own, without a window:
 # it must take the installed module. Server and player are stopped by pid.
 check_player() {
-    local prefix=$1 server="quillora-package-$$" jackd_pid player_pid
-    jackd -r -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-    jackd_pid=$!
-    # Up once a client can list its ports.
-    for _ in $(seq 1 100); do
-        JACK_DEFAULT_SERVER="$server" "$prefix/bin/quillora" --list-ports >/dev/null 2>&1 && break
-        sleep 0.1
+    local prefix=$1 server="quillora-package-$$" jackd_pid="" player_pid up=0 try
+    # JACK keeps a few servers per machine: where other test runs hold them
+    # all, wait for one to end, and say so rather than fail if none does.
+    for try in $(seq 1 30); do
+        jackd -r -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+        jackd_pid=$!
+        for _ in $(seq 1 100); do
+            if JACK_DEFAULT_SERVER="$server" "$prefix/bin/quillora" --list-ports >/dev/null 2>&1; then
+                up=1
+                break
+            fi
+            kill -0 "$jackd_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ "$up" = 1 ] && break
+        kill "$jackd_pid" 2>/dev/null || true
+        wait "$jackd_pid" 2>/dev/null || true
+        grep -q "Too many servers" "$work/jackd.log" || { cat "$work/jackd.log" >&2; fail "jackd -d dummy did not start"; }
+        sleep 2
     done
+    if [ "$up" = 0 ]; then
+        echo "  (the player is not tried: other JACK servers hold every place on this machine)"
+        return
+    fi
     XDG_CONFIG_HOME="$work/config" JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1 \
         "$prefix/bin/quillora" --no-gui --no-connect >"$work/player.log" 2>&1 &
     player_pid=$!
