@@ -1,5 +1,6 @@
-// Chooses the voice-mix path (CPU features and the shared table, decided once)
-// and routes mixVoices to it.
+// Chooses the voice-mix path (architecture, CPU features and the shared table,
+// decided once) and routes mixVoices to it. Only the paths of the architecture
+// built for are compiled in.
 #include "engine/VoiceMix.h"
 
 #include "engine/SampleTable.h"
@@ -15,13 +16,27 @@ constexpr int kUndecided = -1;
 // Every thread that finds it undecided decides alike, so no lock is needed.
 std::atomic<int> chosenPath{kUndecided};
 
+#if defined(__x86_64__)
+constexpr bool kX86 = true;
 bool cpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
+#else
+constexpr bool kX86 = false;
+bool cpuHasAvx2() {
+    return false;
+}
+#endif
+
+#if defined(__aarch64__)
+constexpr bool kArm64 = true;
+#else
+constexpr bool kArm64 = false;
+#endif
 
 VoiceMixPath bestPath() {
-    for (VoiceMixPath path : {VoiceMixPath::avx2, VoiceMixPath::sse2})
+    for (VoiceMixPath path : {VoiceMixPath::avx2, VoiceMixPath::sse2, VoiceMixPath::neon})
         if (voiceMixPathAvailable(path))
             return path;
     return VoiceMixPath::scalar;
@@ -34,9 +49,11 @@ bool voiceMixPathAvailable(VoiceMixPath path) {
     case VoiceMixPath::scalar:
         return true;
     case VoiceMixPath::sse2:
-        return sharedSampleTableFitsNarrowInterpolation();
+        return kX86 && sharedSampleTableFitsNarrowInterpolation();
     case VoiceMixPath::avx2:
-        return sharedSampleTableFitsNarrowInterpolation() && cpuHasAvx2();
+        return kX86 && sharedSampleTableFitsNarrowInterpolation() && cpuHasAvx2();
+    case VoiceMixPath::neon:
+        return kArm64 && sharedSampleTableFitsNarrowInterpolation();
     }
     return false;
 }
@@ -67,6 +84,8 @@ const char* voiceMixPathName(VoiceMixPath path) {
         return "sse2";
     case VoiceMixPath::avx2:
         return "avx2";
+    case VoiceMixPath::neon:
+        return "neon";
     }
     return "?";
 }
@@ -74,13 +93,20 @@ const char* voiceMixPathName(VoiceMixPath path) {
 void mixVoices(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
                int frames) {
     switch (voiceMixPath()) {
+#if defined(__x86_64__)
     case VoiceMixPath::avx2:
         mixVoicesAvx2(voices, count, table, drive, sums, frames);
         return;
     case VoiceMixPath::sse2:
         mixVoicesSse2(voices, count, table, drive, sums, frames);
         return;
-    case VoiceMixPath::scalar:
+#endif
+#if defined(__aarch64__)
+    case VoiceMixPath::neon:
+        mixVoicesNeon(voices, count, table, drive, sums, frames);
+        return;
+#endif
+    default:
         break;
     }
     mixVoicesScalar(voices, count, table, drive, sums, frames);

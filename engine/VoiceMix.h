@@ -1,8 +1,9 @@
 // The voice mix: every voice in use interpolated, enveloped, overdriven and
-// panned into per-frame stereo sums. Three interchangeable paths give the same
-// bits: a scalar one with 64-bit interpolation, and SSE2 and AVX2 ones that run
-// 4 or 8 voices side by side in vector lanes. The path is chosen once from the
-// CPU's features and the sample table. Calls nothing outside engine/.
+// panned into per-frame stereo sums. Interchangeable paths give the same bits:
+// a scalar one with 64-bit interpolation, and on x86-64 SSE2 and AVX2 ones, on
+// 64-bit ARM a NEON one, that run 4 or 8 voices side by side in vector lanes.
+// The path is chosen once from the architecture, the CPU's features and the
+// sample table. Calls nothing outside engine/.
 #pragma once
 
 #include "engine/Voice.h"
@@ -14,8 +15,13 @@ namespace quillora {
 enum class VoiceMixPath : int {
     scalar, // any table; interpolation in 64 bits
     sse2,   // x86-64 baseline; needs a table whose neighbours differ by at most 32767
-    avx2,
+    avx2,   // x86-64 with AVX2; the same table
+    neon,   // 64-bit ARM (always there on ARMv8-A); the same table
 };
+
+// Every path of any architecture; voiceMixPathAvailable says which run here.
+inline constexpr VoiceMixPath kVoiceMixPaths[] = {VoiceMixPath::scalar, VoiceMixPath::sse2,
+                                                  VoiceMixPath::avx2, VoiceMixPath::neon};
 
 // Adds voices[0..count) into sums (left and right of frame f at 2f and 2f + 1)
 // for the given frames, voice by voice in order for every frame, and advances
@@ -25,7 +31,7 @@ void mixVoices(Voice* voices, int count, const std::int16_t* table, double drive
 
 // The path mixVoices takes. Any thread.
 VoiceMixPath voiceMixPath();
-// Whether this CPU and the shared table allow the path. Any thread.
+// Whether this architecture, CPU and the shared table allow the path. Any thread.
 bool voiceMixPathAvailable(VoiceMixPath path);
 // Test hook: makes every engine of the process take the path from its next
 // render pass on; false (and no change) where it is not available. Any thread.

@@ -348,15 +348,30 @@ TEST_P(EveryVoiceMixPath, InterpolatesTheWidestNeighbourStepsLikeTheReference) {
 INSTANTIATE_TEST_SUITE_P(BlockRenderer, EveryVoiceMixPath, everyVoiceMixPath(),
                          voiceMixPathTestName);
 
-TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeForced) {
-    EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::scalar));
-    EXPECT_EQ(voiceMixPathAvailable(VoiceMixPath::sse2),
-              sharedSampleTableFitsNarrowInterpolation());
-    if (voiceMixPathAvailable(VoiceMixPath::avx2)) {
-        EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::sse2));
-    }
+// Only the architecture's own vector paths, each needing the narrow table; the
+// widest of them is taken unless a test forces another.
+TEST(VoiceMix, TheArchitecturesPathsAloneAreAvailableAndOnlyAvailablePathsCanBeForced) {
+#if defined(__x86_64__)
+    constexpr bool kX86 = true, kArm64 = false;
+#elif defined(__aarch64__)
+    constexpr bool kX86 = false, kArm64 = true;
+#else
+    constexpr bool kX86 = false, kArm64 = false;
+#endif
+    const bool narrow = sharedSampleTableFitsNarrowInterpolation();
+    const auto available = [](VoiceMixPath path) { return voiceMixPathAvailable(path); };
+    EXPECT_TRUE(available(VoiceMixPath::scalar));
+    EXPECT_EQ(available(VoiceMixPath::sse2), kX86 && narrow);
+    EXPECT_TRUE(!available(VoiceMixPath::avx2) || available(VoiceMixPath::sse2));
+    EXPECT_EQ(available(VoiceMixPath::neon), kArm64 && narrow);
+    const VoiceMixPath widest = available(VoiceMixPath::avx2)   ? VoiceMixPath::avx2
+                                : available(VoiceMixPath::sse2) ? VoiceMixPath::sse2
+                                : available(VoiceMixPath::neon) ? VoiceMixPath::neon
+                                                                : VoiceMixPath::scalar;
+    EXPECT_EQ(voiceMixPath(), widest);
+
     const VoiceMixPath before = voiceMixPath();
-    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2}) {
+    for (VoiceMixPath path : kVoiceMixPaths) {
         ForcedVoiceMixPath forced(path);
         EXPECT_EQ(voiceMixPath() == path, voiceMixPathAvailable(path)) << voiceMixPathName(path);
     }
