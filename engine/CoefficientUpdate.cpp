@@ -4,8 +4,7 @@
 #include "engine/EngineState.h"
 
 #include "engine/NumericLimits.h"
-
-#include <cmath>
+#include "engine/PortableMath.h"
 
 namespace quillora {
 
@@ -19,10 +18,10 @@ void EngineState::update(const Program& program, float sampleRate) {
 
     const double treble = p(kTreble);
     trebleGain = limitMagnitude(treble * 4.0 * treble - 1.0, kCoefficientLimit);
-    trebleCoeff = 1.0 - std::exp(-invSampleRate * (treble > 0.5 ? 14000.0 : 5000.0));
+    trebleCoeff = 1.0 - portableExp(-invSampleRate * (treble > 0.5 ? 14000.0 : 5000.0));
 
-    lfoStep =
-        limitMagnitude(std::exp(p(kModRate) * 6.22 - 2.61) * (invSampleRate * 6.283), kMaxLfoStep);
+    lfoStep = limitMagnitude(portableExp(p(kModRate) * 6.22 - 2.61) * (invSampleRate * 6.283),
+                             kMaxLfoStep);
 
     const double modAmt = p(kModAmt);
     if (modWheel > 0.05) {
