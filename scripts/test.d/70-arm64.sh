@@ -5,8 +5,9 @@
 # packages put them (with the cross toolchain's root as prefix, a program that
 # forks hangs). Then the same sound on both machines: the demo and the MIDI
 # fixtures rendered on every voice-mix path of each must be the same floats,
-# and the offline renderers of both, with their modules, must write the same
-# float WAV of the demo.
+# the engine's coefficients the same doubles (also where the C library picks
+# the variants of a CPU without FMA), and the offline renderers of both, with
+# their modules, must write the same float WAV of the demo.
 set -euo pipefail
 jobs=${QUILLORA_JOBS:-$(nproc)}
 start=$SECONDS
@@ -36,6 +37,10 @@ cmake --build --preset linux -j "$jobs" --target Quillora quillora-render render
 renders=$arm/x86-64-renders
 rm -rf "$renders"
 build/linux/tests/plugin/render_comparison --write "$renders"
+echo "x86-64 with the C library's functions for a CPU without AVX2 and FMA:"
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA \
+    build/linux/tests/plugin/render_comparison --compare "$renders"
+echo "aarch64:"
 timeout 600 qemu-aarch64 "$arm/tests/plugin/render_comparison" --compare "$renders"
 build/linux/tools/quillora-render/quillora-render -q --format float -o "$renders/demo-x86-64.wav"
 timeout 600 qemu-aarch64 "$arm/tools/quillora-render/quillora-render" -q --format float \

@@ -1,21 +1,26 @@
 // render_comparison: the same sound on every machine. Renders the demo and MIDI
 // fixtures through the plug-in's effect record, as the offline renderer plays
 // them, once on every voice-mix path this machine has, and requires the float
-// renders of all paths to be identical bit for bit. Then
-//   --write DIR    writes each piece's render to DIR/<piece>.f32, and
-//   --compare DIR  requires each path's render to equal those files: the
-//                  renders of another machine (the aarch64 stage compares its
-//                  own with those of x86-64).
+// renders of all paths to be identical bit for bit; beside them the engine's
+// note and block coefficients for many settings, in full double precision
+// (what e^x and x^y give, which a float render mostly rounds away). Then
+//   --write DIR    writes each piece to DIR/<piece>.f32 or .f64, and
+//   --compare DIR  requires each piece to equal those files: the results of
+//                  another machine (the aarch64 stage compares its own with
+//                  those of x86-64, and x86-64's with a C library that acts as
+//                  on a CPU without FMA).
 // The plug-in is built in, not loaded, so that the test hook can force paths.
 #include "engine/VoiceMix.h"
 #include "module/SmfBuilder.h"
 #include "plugin/CreateEffect.h"
 #include "support/AvailableVoiceMixPaths.h"
+#include "support/EngineHarness.h"
 #include "support/FakeHostCallback.h"
 #include "tools/quillora-render/DemoPhrase.h"
 #include "tools/quillora-render/MidiFileReader.h"
 #include "tools/quillora-render/OfflineRenderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,13 +81,31 @@ MidiSequence fullPolyphony() {
     return render::parseMidiFile(test::smfFile(0, kDivision, {t}));
 }
 
+// Every program in turn, each with twenty notes of its own keys and
+// velocities: with the parameters of every program drawn, thousands of
+// different arguments reach the engine's e^x and x^y.
+MidiSequence programTour() {
+    SmfTrack t;
+    for (int program = 0; program < 99; ++program) {
+        t.event(0, {0xC0, byte(program)});
+        for (int note = 0; note < 20; ++note) {
+            const int key = 20 + (program * 7 + note * 11) % 90;
+            t.event(0, {0x90, byte(key), byte(1 + (program * 13 + note * 29) % 127)});
+            t.event(30, {0x80, byte(key), 0});
+        }
+    }
+    t.end(480);
+    return render::parseMidiFile(test::smfFile(0, kDivision, {t}));
+}
+
 struct Piece {
     const char* name;
     std::function<MidiSequence()> sequence;
     double sampleRate;
     int blockSize;
     int program;
-    unsigned parameterSeed; // 0: the program as it stands, else every parameter drawn
+    unsigned parameterSeed;         // 0: the programs as they stand, else every parameter drawn
+    bool everyProgramDrawn = false; // else only the starting program's
 };
 
 const Piece kPieces[] = {
@@ -92,10 +115,19 @@ const Piece kPieces[] = {
     {"every-key-22050-1000-drawn", everyKey, 22050.0, 1000, 0, 7},
     {"full-polyphony-44100-256", fullPolyphony, 44100.0, 256, 1, 0},
     {"full-polyphony-32000-64-drawn", fullPolyphony, 32000.0, 64, 3, 21},
+    {"program-tour-22050-256-drawn", programTour, 22050.0, 256, 0, 99, true},
 };
 
+using Bytes = std::vector<unsigned char>;
+
+template <typename T>
+void append(Bytes& out, const T& value) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
 // The interleaved float render of a piece through a fresh instance.
-std::vector<float> renderPiece(const Piece& piece) {
+Bytes renderPiece(const Piece& piece) {
     test::FakeHost host;
     vst::AEffect* effect = createEffect(&test::FakeHost::callback);
     if (effect == nullptr)
@@ -106,16 +138,21 @@ std::vector<float> renderPiece(const Piece& piece) {
     dispatch(vst::effSetSampleRate, 0, static_cast<float>(piece.sampleRate));
     dispatch(vst::effSetBlockSize, piece.blockSize);
     dispatch(vst::effOpen);
-    dispatch(vst::effSetProgram, piece.program);
     if (piece.parameterSeed != 0) {
         // std::mt19937 gives the same numbers everywhere; its distributions need not.
         std::mt19937 random(piece.parameterSeed);
-        for (int i = 0; i < effect->numParams; ++i)
-            effect->setParameter(effect, i, static_cast<float>(random() >> 8) * 0x1p-24f);
+        for (int program = piece.everyProgramDrawn ? 0 : piece.program;
+             program < (piece.everyProgramDrawn ? effect->numPrograms : piece.program + 1);
+             ++program) {
+            dispatch(vst::effSetProgram, program);
+            for (int i = 0; i < effect->numParams; ++i)
+                effect->setParameter(effect, i, static_cast<float>(random() >> 8) * 0x1p-24f);
+        }
     }
+    dispatch(vst::effSetProgram, piece.program);
     dispatch(vst::effMainsChanged, 1);
 
-    std::vector<float> frames;
+    Bytes frames;
     const std::atomic<bool> cancel{false};
     bool completed = false;
     render::OfflineRenderer renderer(effect, {piece.sampleRate, piece.blockSize, 8.0});
@@ -123,8 +160,8 @@ std::vector<float> renderPiece(const Piece& piece) {
         piece.sequence(),
         [&](const float* left, const float* right, int n) {
             for (int i = 0; i < n; ++i) {
-                frames.push_back(left[i]);
-                frames.push_back(right[i]);
+                append(frames, left[i]);
+                append(frames, right[i]);
             }
         },
         [](const render::RenderProgress&) {}, cancel, &completed);
@@ -135,73 +172,116 @@ std::vector<float> renderPiece(const Piece& piece) {
     return frames;
 }
 
-std::vector<float> readRender(const std::filesystem::path& path) {
+// For sample rates from 22.05 to 96 kHz and 100 drawn settings each: the
+// block coefficients, and the pitch step, level and decay of every key at a
+// drawn velocity and its release decay.
+Bytes engineCoefficients() {
+    Bytes out;
+    std::mt19937 random(2026);
+    const auto drawn = [&] { return static_cast<float>(random() >> 8) * 0x1p-24f; };
+    for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f}) {
+        for (int setting = 0; setting < 100; ++setting) {
+            Program program = test::defaultProgram();
+            for (int i = 0; i < kNumParameters; ++i)
+                program.setValue(i, drawn());
+            test::EngineHarness h(program, rate);
+            EngineState& e = h.engine;
+            e.update(program, rate);
+            for (double c : {e.trebleCoeff, e.lfoStep, e.trebleSmoother->coeff})
+                append(out, c);
+            for (int key = 0; key < 128; ++key) {
+                e.activeVoices = 0; // each note on voice 0
+                e.playNote(key, 1 + static_cast<int>(random() % 127), program);
+                const Voice& v = e.voices[0];
+                append(out, v.increment);
+                for (double c : {v.level, v.levelDecay})
+                    append(out, c);
+                e.playNote(key, 0, program);
+                append(out, v.levelDecay);
+            }
+        }
+    }
+    return out;
+}
+
+Bytes readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> frames(bytes.size() / sizeof(float));
-    std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(float));
-    return frames;
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeRender(const std::filesystem::path& path, const std::vector<float>& frames) {
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(frames.data()),
-              static_cast<std::streamsize>(frames.size() * sizeof(float)));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-// Empty when the bits are the same, else where and how they first differ.
-std::string difference(const std::vector<float>& a, const std::vector<float>& b) {
+// Empty when the bytes are the same, else where they first differ, in units
+// (frames or bytes) of the given size.
+std::string difference(const Bytes& a, const Bytes& b, std::size_t unitBytes, const char* unit) {
     if (a.size() != b.size())
-        return std::to_string(a.size() / 2) + " frames against " + std::to_string(b.size() / 2);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) {
-            char text[120];
-            std::snprintf(text, sizeof text, "frame %zu (%s): %a against %a", i / 2,
-                          i % 2 ? "right" : "left", static_cast<double>(a[i]),
-                          static_cast<double>(b[i]));
-            return text;
-        }
-    }
-    return {};
+        return std::to_string(a.size() / unitBytes) + " " + unit + "s against " +
+               std::to_string(b.size() / unitBytes);
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first;
+    if (at == a.end())
+        return {};
+    return std::string(unit) + " " +
+           std::to_string(static_cast<std::size_t>(at - a.begin()) / unitBytes);
 }
 
 int run(bool writing, const std::filesystem::path& dir) {
     if (writing)
         std::filesystem::create_directories(dir);
-    const VoiceMixPath before = voiceMixPath();
     int passed = 0, failed = 0;
+    // Checks one result against the expected bytes (the first result, when
+    // writing), and says so.
+    const auto check = [&](const std::string& name, const char* on, const Bytes& got,
+                           Bytes& expected, std::size_t unitBytes, const char* unit) {
+        if (writing && expected.empty())
+            expected = got;
+        const std::string differs = difference(got, expected, unitBytes, unit);
+        if (differs.empty()) {
+            ++passed;
+            return true;
+        }
+        ++failed;
+        std::printf("FAIL %s on %s differs from %s at %s\n", name.c_str(), on,
+                    writing ? "the first path" : "the file", differs.c_str());
+        return false;
+    };
+    const auto expectedOf = [&](const std::filesystem::path& file) {
+        return writing ? Bytes() : readFile(file);
+    };
+    const char* compared = writing ? "" : " as in the file";
+
+    const VoiceMixPath before = voiceMixPath();
     for (const Piece& piece : kPieces) {
         const std::filesystem::path file = dir / (std::string(piece.name) + ".f32");
-        std::vector<float> expected;
-        if (!writing)
-            expected = readRender(file);
+        Bytes expected = expectedOf(file);
         std::string paths;
         for (VoiceMixPath path : test::availableVoiceMixPaths()) {
             forceVoiceMixPath(path);
-            const std::vector<float> frames = renderPiece(piece);
-            if (expected.empty() && writing)
-                expected = frames;
-            const std::string differs = difference(frames, expected);
-            const char* against = writing ? "the first path" : "the file";
-            if (differs.empty()) {
-                ++passed;
+            if (check(piece.name, voiceMixPathName(path), renderPiece(piece), expected,
+                      2 * sizeof(float), "frame"))
                 paths += std::string(paths.empty() ? "" : ", ") + voiceMixPathName(path);
-            } else {
-                ++failed;
-                std::printf("FAIL %s on %s differs from %s at %s\n", piece.name,
-                            voiceMixPathName(path), against, differs.c_str());
-            }
         }
-        std::printf("%-32s %8zu frames the same on %s%s\n", piece.name, expected.size() / 2,
-                    paths.c_str(), writing ? "" : " as in the file");
+        std::printf("%-32s %8zu frames the same on %s%s\n", piece.name,
+                    expected.size() / (2 * sizeof(float)), paths.c_str(), compared);
         if (writing)
-            writeRender(file, expected);
+            writeFile(file, expected);
     }
     forceVoiceMixPath(before);
+
+    const std::filesystem::path file = dir / "engine-coefficients.f64";
+    Bytes expected = expectedOf(file);
+    if (check("engine coefficients", "this machine", engineCoefficients(), expected, 1, "byte"))
+        std::printf("%-32s %8zu bytes%s\n", "engine-coefficients", expected.size(), compared);
+    if (writing)
+        writeFile(file, expected);
+
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
