@@ -1,10 +1,11 @@
 // The voice mix with voices side by side in vector lanes, written once for any
 // lane count: each including translation unit supplies the lane types for its
-// instruction set (VoiceMixSse2.cpp, VoiceMixAvx2.cpp, VoiceMixNeon.cpp). Every lane computes
-// what the frame procedure computes for its voice, in the same order of
-// operations, and the sums are still formed voice by voice, so the result is
-// bit-identical to a frame-by-frame loop. Needs a table whose neighbouring
-// values differ by at most 32767, so that interpolation fits 32 bits.
+// instruction set (VoiceMixSse2.cpp, VoiceMixAvx2.cpp, VoiceMixNeon.cpp).
+// Every lane computes what the frame procedure computes for its voice, in the
+// same order of operations, and the sums are still formed voice by voice, so
+// the result is bit-identical to a frame-by-frame loop. Needs a table whose
+// neighbouring values differ by at most 32767, so that interpolation fits 32
+// bits.
 //
 // A group of Lanes::kVoices voices is rendered in chunks of kChunkFrames:
 //   1. the integer state (position, fraction) stepped and wrapped per frame;
