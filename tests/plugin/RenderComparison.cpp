@@ -1,9 +1,10 @@
 // render_comparison: the same sound on every machine. Renders the demo and MIDI
 // fixtures through the plug-in's effect record, as the offline renderer plays
-// them, once on every voice-mix path this machine has, and requires the float
-// renders of all paths to be identical bit for bit; beside them the engine's
-// note and block coefficients for many settings, in full double precision
-// (what e^x and x^y give, which a float render mostly rounds away). Then
+// them, once on every voice-mix path this machine has and once with the path
+// chosen by voice count, and requires all these float renders to be identical
+// bit for bit; beside them the engine's note and block coefficients for many
+// settings, in full double precision (what e^x and x^y give, which a float
+// render mostly rounds away). Then
 //   --write DIR    writes each piece to DIR/<piece>.f32 or .f64, and
 //   --compare DIR  requires each piece to equal those files: the results of
 //                  another machine (the aarch64 stage compares its own with
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,16 +259,21 @@ int run(bool writing, const std::filesystem::path& dir) {
     };
     const char* compared = writing ? "" : " as in the file";
 
-    const VoiceMixPath before = voiceMixPath();
+    // Every path forced, then the choice by voice count.
+    std::vector<std::optional<VoiceMixPath>> modes;
+    for (VoiceMixPath path : test::availableVoiceMixPaths())
+        modes.emplace_back(path);
+    modes.emplace_back(std::nullopt);
+    const std::optional<VoiceMixPath> before = forcedVoiceMixPath();
     for (const Piece& piece : kPieces) {
         const std::filesystem::path file = dir / (std::string(piece.name) + ".f32");
         Bytes expected = expectedOf(file);
         std::string paths;
-        for (VoiceMixPath path : test::availableVoiceMixPaths()) {
-            forceVoiceMixPath(path);
-            if (check(piece.name, voiceMixPathName(path), renderPiece(piece), expected,
-                      2 * sizeof(float), "frame"))
-                paths += std::string(paths.empty() ? "" : ", ") + voiceMixPathName(path);
+        for (const std::optional<VoiceMixPath>& mode : modes) {
+            forceVoiceMixPath(mode);
+            const char* name = mode ? voiceMixPathName(*mode) : "by voice count";
+            if (check(piece.name, name, renderPiece(piece), expected, 2 * sizeof(float), "frame"))
+                paths += std::string(paths.empty() ? "" : ", ") + name;
         }
         std::printf("%-32s %8zu frames the same on %s%s\n", piece.name,
                     expected.size() / (2 * sizeof(float)), paths.c_str(), compared);
