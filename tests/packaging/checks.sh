@@ -1,4 +1,4 @@
-# Sourced by scripts/test.d/70-debian-package.sh: the checks of an installed
+# Sourced by scripts/test.d/80-debian-package.sh: the checks of an installed
 # Quillora, wherever it was installed. Each prints what it found and exits the
 # stage on a failure. Needs $work (a scratch folder) and $root (the sources).
 
