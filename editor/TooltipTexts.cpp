@@ -1,7 +1,7 @@
 #include "editor/TooltipTexts.h"
 
 #include "engine/EngineState.h"
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 
 #include <array>
 

@@ -1,23 +1,4 @@
-// The tags of the editor's program controls, which setParameter reads as
-// commands beyond the thirteen parameters, and the menu values of the preset
-// menu. Shared by the plug-in and its editor; constants only.
+// Moved to the core; kept while callers move over.
 #pragma once
 
-#include "vst/VstAbi.h"
-
-namespace quillora {
-
-inline constexpr vst::int32 kSplashTag = 101;
-inline constexpr vst::int32 kProgramNameTag = 102;
-inline constexpr vst::int32 kNextProgramTag = 103;
-inline constexpr vst::int32 kPrevProgramTag = 104;
-inline constexpr vst::int32 kPresetMenuTag = 105;
-// Menu values of kPresetMenuTag: 0 to 3 the file commands, 4 the separator,
-// 5 to 103 programs 0 to 98.
-inline constexpr int kSavePresetEntry = 0;
-inline constexpr int kLoadPresetEntry = 1;
-inline constexpr int kSaveBankEntry = 2;
-inline constexpr int kLoadBankEntry = 3;
-inline constexpr int kFirstProgramMenuEntry = 5;
-
-} // namespace quillora
+#include "core/CommandTags.h"

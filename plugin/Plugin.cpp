@@ -2,7 +2,7 @@
 
 #include "editor/Editor.h"
 #include "plugin/CreateEditor.h"
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 #include "vst/TextCopy.h"
 
 #include <cmath>

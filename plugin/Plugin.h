@@ -18,7 +18,7 @@
 #include "engine/EngineState.h"
 #include "plugin/CommandTags.h"
 #include "plugin/PluginBase.h"
-#include "plugin/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 #include <memory>
 
