@@ -1,6 +1,6 @@
 #include "lv2/Lv2Names.h"
 
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #include "lv2/ttl/BundleTurtle.h"
 
 #include "lv2/Lv2Names.h"
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 #include "presets/ProgramFiles.h"
 
 #include <lv2/atom/atom.h>

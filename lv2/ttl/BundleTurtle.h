@@ -4,7 +4,7 @@
 // Pure functions of their arguments; the generator's main writes the files.
 #pragma once
 
-#include "plugin/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 #include <string>
 
