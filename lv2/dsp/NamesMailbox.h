@@ -23,17 +23,18 @@ public:
     // One writer at a time (the caller holds its lock); never the audio thread.
     void publish(const ProgramNames& names) {
         buffers_[writing_] = names;
-        writing_ = static_cast<std::uint8_t>(
-            middle_.exchange(static_cast<std::uint8_t>(writing_ | kFresh), std::memory_order_acq_rel) &
-            kIndex);
+        writing_ =
+            static_cast<std::uint8_t>(middle_.exchange(static_cast<std::uint8_t>(writing_ | kFresh),
+                                                       std::memory_order_acq_rel) &
+                                      kIndex);
     }
 
     // Audio thread: the names published since the last call, or null.
     const ProgramNames* takeFresh() {
         if ((middle_.load(std::memory_order_relaxed) & kFresh) == 0)
             return nullptr;
-        reading_ =
-            static_cast<std::uint8_t>(middle_.exchange(reading_, std::memory_order_acq_rel) & kIndex);
+        reading_ = static_cast<std::uint8_t>(middle_.exchange(reading_, std::memory_order_acq_rel) &
+                                             kIndex);
         return &buffers_[reading_];
     }
     // Audio thread: the names taken last (the initial ones before any).

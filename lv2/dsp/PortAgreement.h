@@ -47,7 +47,7 @@ private:
     static constexpr int kStaleEchoes = 4; // per port: writes of replaced choices
 
     struct Port {
-        std::uint32_t seen = 0;             // bits of the last value seen
+        std::uint32_t seen = 0;               // bits of the last value seen
         std::optional<std::uint32_t> awaited; // the write for the current choice
         std::array<std::optional<std::uint32_t>, kStaleEchoes> stale{};
         int nextStale = 0;

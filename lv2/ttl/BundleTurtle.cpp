@@ -1,7 +1,7 @@
 #include "lv2/ttl/BundleTurtle.h"
 
-#include "lv2/Lv2Names.h"
 #include "core/ParameterText.h"
+#include "lv2/Lv2Names.h"
 #include "presets/ProgramFiles.h"
 
 #include <lv2/atom/atom.h>
@@ -179,8 +179,9 @@ std::string pluginTurtle(const ProgramBank& factory, BundleVersion version) {
         << "\trdfs:comment \"A sampled electric piano.\" ;\n"
         << "\tlv2:minorVersion " << version.minor << " ;\n"
         << "\tlv2:microVersion " << version.micro << " ;\n"
-        << "\tlv2:requiredFeature urid:map , work:schedule ;\n"
-        << "\tlv2:optionalFeature log:log , lv2:hardRTCapable , state:threadSafeRestore ;\n"
+        << "\tlv2:requiredFeature urid:map ;\n"
+        << "\tlv2:optionalFeature work:schedule , log:log , lv2:hardRTCapable , "
+           "state:threadSafeRestore ;\n"
         << "\tlv2:extensionData state:interface , work:interface ;\n"
         << "\tpg:mainOutput <" << QUILLORA_LV2_NS << "out> ;\n"
         << "\tui:ui " << uri(kUiUri) << " ;\n"
