@@ -100,6 +100,8 @@ Message read(const Urids& u, const LV2_Atom_Object* object) {
     int outcome = 0;
     if (type == u.hello) {
         m.type = MessageType::hello;
+    } else if (type == u.goodbye) {
+        m.type = MessageType::goodbye;
     } else if (type == u.selectProgram) {
         if (r.integer(u.number, m.number) && isProgram(m.number))
             m.type = MessageType::selectProgram;
@@ -182,6 +184,10 @@ std::uint32_t MessageBuffer::size() const {
 
 void MessageBuffer::hello(const Urids& u) {
     object(u, u.hello, [](LV2_Atom_Forge&) {});
+}
+
+void MessageBuffer::goodbye(const Urids& u) {
+    object(u, u.goodbye, [](LV2_Atom_Forge&) {});
 }
 
 void MessageBuffer::selectProgram(const Urids& u, int program) {

@@ -2,6 +2,7 @@
 // (UI to DSP, beside the host's MIDI) and on the notify port (DSP to UI).
 //
 //   UI to DSP   Hello                         the UI opened: tell it everything
+//               Goodbye                       the UI closes
 //               SelectProgram {number}        the menu or a step button
 //               Rename {number, name}         the name field
 //               FileCommand {command, number, path}
@@ -31,6 +32,7 @@ namespace quillora::lv2 {
 enum class MessageType {
     unknown,
     hello,
+    goodbye,
     selectProgram,
     rename,
     fileCommand,
@@ -72,6 +74,7 @@ public:
     explicit MessageBuffer(const LV2_URID_Map& map);
 
     void hello(const Urids& u);
+    void goodbye(const Urids& u);
     void selectProgram(const Urids& u, int program);
     void rename(const Urids& u, int program, std::string_view name);
     void fileCommand(const Urids& u, int command, int program, std::string_view path);

@@ -24,6 +24,7 @@ Urids::Urids(const LV2_URID_Map& m)
       midiEvent(mapped(m, LV2_MIDI__MidiEvent)), stateChanged(mapped(m, LV2_STATE__StateChanged)),
       bankProperty(mapped(m, kBankProperty)), programProperty(mapped(m, kProgramProperty)),
       presetProperty(mapped(m, kPresetProperty)), hello(mapped(m, QUILLORA_LV2_NS "Hello")),
+      goodbye(mapped(m, QUILLORA_LV2_NS "Goodbye")),
       selectProgram(mapped(m, QUILLORA_LV2_NS "SelectProgram")),
       rename(mapped(m, QUILLORA_LV2_NS "Rename")),
       fileCommand(mapped(m, QUILLORA_LV2_NS "FileCommand")),

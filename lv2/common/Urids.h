@@ -16,7 +16,7 @@ struct Urids {
     // State properties (lv2/Lv2Names.h).
     LV2_URID bankProperty, programProperty, presetProperty;
     // Message types: UI to DSP, then DSP to UI.
-    LV2_URID hello, selectProgram, rename, fileCommand;
+    LV2_URID hello, goodbye, selectProgram, rename, fileCommand;
     LV2_URID programShown, names, voices, fileResult;
     // Message keys.
     LV2_URID number, values, name, command, path, result, count;

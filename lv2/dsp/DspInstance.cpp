@@ -156,7 +156,11 @@ void DspInstance::readMessages(const LV2_Atom_Sequence& sequence) {
             urids, &event->body, static_cast<std::uint32_t>(sizeof(LV2_Atom)) + event->body.size);
         switch (m.type) {
         case MessageType::hello:
+            agreement.setUiListening(true);
             outbox.everything();
+            break;
+        case MessageType::goodbye:
+            agreement.setUiListening(false);
             break;
         case MessageType::selectProgram:
             core.setProgram(m.number);
@@ -286,6 +290,9 @@ LV2_State_Status DspInstance::save(LV2_State_Store_Function store, LV2_State_Han
 }
 
 void DspInstance::refuseState(const char* why) {
+    // The host sets the state's port values after this: they must not edit
+    // the current program either, so the ports agree anew at the next block.
+    choiceMade.store(true, std::memory_order_release);
     lv2_log_error(&logger,
                   "Quillora: the saved state was not loaded: %s; the bank stays as it was.\n", why);
 }

@@ -37,10 +37,18 @@ std::optional<float> PortAgreement::portValue(int index, float value) {
     return value;
 }
 
+void PortAgreement::setUiListening(bool listening) {
+    uiListening_ = listening;
+    if (!listening)
+        forgetEchoes();
+}
+
 void PortAgreement::programChosen(Values ports, Values program) {
     for (int i = 0; i < kNumParameters; ++i) {
         Port& port = ports_[static_cast<std::size_t>(i)];
         port.seen = bits(ports[static_cast<std::size_t>(i)]);
+        if (!uiListening_)
+            continue;
         if (port.awaited) {
             port.stale[static_cast<std::size_t>(port.nextStale)] = port.awaited;
             port.nextStale = (port.nextStale + 1) % kStaleEchoes;

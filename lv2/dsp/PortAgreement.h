@@ -4,10 +4,11 @@
 // chosen inside the plug-in (a MIDI program change, our editor, a preset, a
 // restored state, a loaded file) is taken with the ports as they stand: they
 // apply again once they change. Our UI then writes the new program's values
-// to the ports, so that the host's view and automation agree with the sound;
-// writes it made for a program that another choice replaced before they
-// arrived would put that program's values into the new one, so they are
-// recognised (exact values, within a short window) and dropped.
+// to the ports, so that the host's view and automation agree with the sound.
+// Writes it made for a program that another choice replaced before they
+// arrived would put that program's values into the new one, so while our UI
+// listens they are recognised (exact values, within a short window) and
+// dropped; without our UI every change of a port applies.
 // Plain state of the audio thread; calls nothing.
 #pragma once
 
@@ -31,6 +32,10 @@ public:
     // into the current program, or nothing when the port did not change or
     // the change is our UI's write for a replaced program.
     std::optional<float> portValue(int index, float value);
+
+    // Audio thread: whether our UI is there to write the ports after a
+    // choice (from its hello to its goodbye).
+    void setUiListening(bool listening);
 
     // Audio thread: a program was chosen inside the plug-in. `ports` are the
     // ports' values now, `program` the chosen program's; our UI is expected
@@ -56,6 +61,7 @@ private:
 
     std::array<Port, kNumParameters> ports_{};
     std::int64_t windowFrames_ = 0; // left of the window; 0: no echo awaited
+    bool uiListening_ = false;
 };
 
 } // namespace quillora::lv2

@@ -110,7 +110,8 @@ Lv2Instance::Lv2Instance(double sampleRate, bool offerWorker)
     lilv_instance_connect_port(instance_, lv2::kControlPort, control_.data());
     lilv_instance_connect_port(instance_, lv2::kNotifyPort, notify_.data());
     for (int i = 0; i < kNumParameters; ++i)
-        lilv_instance_connect_port(instance_, static_cast<std::uint32_t>(lv2::kFirstParameterPort + i),
+        lilv_instance_connect_port(instance_,
+                                   static_cast<std::uint32_t>(lv2::kFirstParameterPort + i),
                                    &parameters_[static_cast<std::size_t>(i)]);
     lilv_instance_activate(instance_);
 }
@@ -136,13 +137,15 @@ void Lv2Instance::send(const lv2::MessageBuffer& message, int frame) {
 
 void Lv2Instance::sendRaw(const LV2_Atom* atom, int frame) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(atom);
-    pending_.push_back({frame, std::vector<std::uint8_t>(bytes, bytes + sizeof(LV2_Atom) + atom->size)});
+    pending_.push_back(
+        {frame, std::vector<std::uint8_t>(bytes, bytes + sizeof(LV2_Atom) + atom->size)});
 }
 
 void Lv2Instance::run(int frames, Stereo* into) {
     // The control port's sequence, in time order.
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const PendingEvent& a, const PendingEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        pending_.begin(), pending_.end(),
+        [](const PendingEvent& a, const PendingEvent& b) { return a.frame < b.frame; });
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(control_.data());
     sequence->atom = {sizeof(LV2_Atom_Sequence_Body), urids_.atomSequence};
     sequence->body = {0, 0};
@@ -151,10 +154,9 @@ void Lv2Instance::run(int frames, Stereo* into) {
         const std::int64_t time = p.frame;
         std::memcpy(event.data(), &time, sizeof time);
         std::memcpy(event.data() + sizeof time, p.atom.data(), p.atom.size());
-        if (lv2_atom_sequence_append_event(sequence,
-                                           static_cast<std::uint32_t>(control_.size() - sizeof(LV2_Atom)),
-                                           reinterpret_cast<const LV2_Atom_Event*>(event.data())) ==
-            nullptr)
+        if (lv2_atom_sequence_append_event(
+                sequence, static_cast<std::uint32_t>(control_.size() - sizeof(LV2_Atom)),
+                reinterpret_cast<const LV2_Atom_Event*>(event.data())) == nullptr)
             throw std::runtime_error("the test's control sequence is full");
     }
     pending_.clear();

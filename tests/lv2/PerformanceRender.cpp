@@ -38,43 +38,43 @@ Stereo renderWithVstModule(const Performance& p, double sampleRate, std::span<co
     out.left.resize(static_cast<std::size_t>(p.frames));
     out.right.resize(static_cast<std::size_t>(p.frames));
     host::VstEventList list;
-    inBlocks(p, blocks, [&](long long start, long long length,
-                            std::span<const host::TimedEvent> events,
-                            std::span<const PortChange> changes) {
-        for (const PortChange& c : changes)
-            effect.setParameter(c.parameter, c.value);
-        std::size_t next = 0;
-        for (long long at = start; at < start + length;) {
-            const host::Stretch stretch =
-                host::nextStretch(events.subspan(next), at, start + length - at);
-            list.clear();
-            for (const std::size_t last = next + stretch.taken; next < last; ++next) {
-                const host::TimedEvent& e = events[next];
-                list.addMidi(static_cast<int>(std::max(e.frame, at) - at), e.status, e.data1,
-                             e.data2);
-            }
-            effect.dispatch(vst::effProcessEvents, 0, 0, list.events());
-            float* outputs[2] = {out.left.data() + at, out.right.data() + at};
-            effect.effect()->processReplacing(effect.effect(), nullptr, outputs,
-                                              static_cast<vst::int32>(stretch.frames));
-            at += stretch.frames;
-        }
-    });
+    inBlocks(p, blocks,
+             [&](long long start, long long length, std::span<const host::TimedEvent> events,
+                 std::span<const PortChange> changes) {
+                 for (const PortChange& c : changes)
+                     effect.setParameter(c.parameter, c.value);
+                 std::size_t next = 0;
+                 for (long long at = start; at < start + length;) {
+                     const host::Stretch stretch =
+                         host::nextStretch(events.subspan(next), at, start + length - at);
+                     list.clear();
+                     for (const std::size_t last = next + stretch.taken; next < last; ++next) {
+                         const host::TimedEvent& e = events[next];
+                         list.addMidi(static_cast<int>(std::max(e.frame, at) - at), e.status,
+                                      e.data1, e.data2);
+                     }
+                     effect.dispatch(vst::effProcessEvents, 0, 0, list.events());
+                     float* outputs[2] = {out.left.data() + at, out.right.data() + at};
+                     effect.effect()->processReplacing(effect.effect(), nullptr, outputs,
+                                                       static_cast<vst::int32>(stretch.frames));
+                     at += stretch.frames;
+                 }
+             });
     return out;
 }
 
 Stereo renderWithLv2(const Performance& p, double sampleRate, std::span<const int> blocks) {
     Lv2Instance plugin(sampleRate);
     Stereo out;
-    inBlocks(p, blocks, [&](long long start, long long length,
-                            std::span<const host::TimedEvent> events,
-                            std::span<const PortChange> changes) {
-        for (const PortChange& c : changes)
-            plugin.port(c.parameter) = c.value;
-        for (const host::TimedEvent& e : events)
-            plugin.midi(static_cast<int>(e.frame - start), e.status, e.data1, e.data2);
-        plugin.run(static_cast<int>(length), &out);
-    });
+    inBlocks(p, blocks,
+             [&](long long start, long long length, std::span<const host::TimedEvent> events,
+                 std::span<const PortChange> changes) {
+                 for (const PortChange& c : changes)
+                     plugin.port(c.parameter) = c.value;
+                 for (const host::TimedEvent& e : events)
+                     plugin.midi(static_cast<int>(e.frame - start), e.status, e.data1, e.data2);
+                 plugin.run(static_cast<int>(length), &out);
+             });
     return out;
 }
 

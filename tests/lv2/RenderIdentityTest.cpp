@@ -27,9 +27,9 @@ Performance busyPerformance(double rate) {
     add(0.013, 0xB0, 64, 127); // pedal down inside the first blocks
     add(0.05, 0x91, 67, 70);   // channels are all one to the piano
     add(0.21, 0x80, 60, 0);
-    add(0.3, 0xB0, 7, 60);     // channel volume
-    add(0.31, 0xB0, 1, 90);    // mod wheel
-    add(0.4, 0xC0, 2, 0);      // program change: Mellow, with a reset
+    add(0.3, 0xB0, 7, 60);  // channel volume
+    add(0.31, 0xB0, 1, 90); // mod wheel
+    add(0.4, 0xC0, 2, 0);   // program change: Mellow, with a reset
     add(0.4, 0x90, 48, 110);
     add(0.55, 0xB0, 64, 0);
     for (int k = 0; k < 50; ++k) // a cluster of 50 notes at one frame
@@ -37,8 +37,7 @@ Performance busyPerformance(double rate) {
     add(0.8, 0xB0, 123, 0); // all notes off
     add(0.85, 0x90, 72, 127);
     add(0.9, 0xE0, 0, 64); // pitch bend: not the piano's, ignored alike
-    p.changes = {{at(0.1), 1, 0.8f}, {at(0.35), 6, 0.6f}, {at(0.7), 12, 0.4f},
-                 {at(0.7), 10, 0.1f}};
+    p.changes = {{at(0.1), 1, 0.8f}, {at(0.35), 6, 0.6f}, {at(0.7), 12, 0.4f}, {at(0.7), 10, 0.1f}};
     p.frames = at(1.1);
     return p;
 }
@@ -65,10 +64,7 @@ float peak(const std::vector<float>& v) {
 
 TEST(Lv2RenderIdentity, MidiAndAutomationGiveTheVstModulesBitsAtEveryRateAndBlockSplit) {
     const std::vector<Case> cases = {
-        {48000.0, {512}},
-        {44100.0, {64}},
-        {96000.0, {1024}},
-        {48000.0, {1, 127, 1000, 333, 4096}},
+        {48000.0, {512}}, {44100.0, {64}}, {96000.0, {1024}}, {48000.0, {1, 127, 1000, 333, 4096}},
         {22050.0, {17}},
     };
     for (const Case& c : cases) {
