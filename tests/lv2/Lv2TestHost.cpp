@@ -168,12 +168,16 @@ void Lv2Instance::run(int frames, Stereo* into) {
     right_.assign(static_cast<std::size_t>(frames), 0.0f);
     lilv_instance_connect_port(instance_, lv2::kLeftPort, left_.data());
     lilv_instance_connect_port(instance_, lv2::kRightPort, right_.data());
+    if (aroundAudio != nullptr)
+        aroundAudio(true);
     lilv_instance_run(instance_, static_cast<std::uint32_t>(frames));
-    readNotify();
     for (const std::vector<std::uint8_t>& answer : responses_)
         worker_->work_response(lilv_instance_get_handle(instance_),
                                static_cast<std::uint32_t>(answer.size()), answer.data());
+    if (aroundAudio != nullptr)
+        aroundAudio(false);
     responses_.clear();
+    readNotify();
     if (into != nullptr) {
         into->left.insert(into->left.end(), left_.begin(), left_.end());
         into->right.insert(into->right.end(), right_.begin(), right_.end());
@@ -205,19 +209,20 @@ void Lv2Instance::readNotify() {
 }
 
 void Lv2Instance::runWorker() {
-    while (!requests_.empty()) {
-        const std::vector<std::uint8_t> request = std::move(requests_.front());
-        requests_.pop_front();
+    for (std::size_t i = 0; i < requestCount_; ++i)
         worker_->work(lilv_instance_get_handle(instance_), &Lv2Instance::respond, this,
-                      static_cast<std::uint32_t>(request.size()), request.data());
-    }
+                      requests_[i].size, requests_[i].bytes.data());
+    requestCount_ = 0;
 }
 
 LV2_Worker_Status Lv2Instance::schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size,
                                         const void* data) {
     auto* self = static_cast<Lv2Instance*>(handle);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    self->requests_.emplace_back(bytes, bytes + size);
+    if (self->requestCount_ == self->requests_.size() || size > self->requests_[0].bytes.size())
+        return LV2_WORKER_ERR_NO_SPACE;
+    Request& r = self->requests_[self->requestCount_++];
+    r.size = size;
+    std::memcpy(r.bytes.data(), data, size);
     return LV2_WORKER_SUCCESS;
 }
 

@@ -102,7 +102,11 @@ public:
     void run(int frames, Stereo* into = nullptr);
     // Runs the requests the plug-in scheduled (the worker thread's part).
     void runWorker();
-    std::size_t pendingWork() const { return requests_.size(); }
+    std::size_t pendingWork() const { return requestCount_; }
+
+    // Called just before and just after the plug-in's audio-thread calls of
+    // a block (run and the worker's answers), for tests that watch them.
+    void (*aroundAudio)(bool entering) = nullptr;
 
     // What the notify port carried since the last call.
     std::vector<Notice> notices();
@@ -153,7 +157,15 @@ private:
     std::vector<PendingEvent> pending_;
     std::vector<float> left_, right_;
 
-    std::deque<std::vector<std::uint8_t>> requests_, responses_;
+    // The worker's queue, without allocating on the audio thread as a
+    // host's ring buffer does.
+    struct Request {
+        std::uint32_t size = 0;
+        alignas(8) std::array<std::uint8_t, 4096> bytes{};
+    };
+    std::array<Request, 16> requests_{};
+    std::size_t requestCount_ = 0;
+    std::deque<std::vector<std::uint8_t>> responses_;
     std::vector<Notice> notices_;
     std::vector<std::string> logged_;
 };
