@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace quillora {
 
@@ -117,27 +116,56 @@ void Instrument::runDeferredCommands() {
     shell.parametersChanged();
 }
 
+static_assert(static_cast<int>(FileCommand::savePreset) == kSavePresetEntry &&
+              static_cast<int>(FileCommand::loadPreset) == kLoadPresetEntry &&
+              static_cast<int>(FileCommand::saveBank) == kSaveBankEntry &&
+              static_cast<int>(FileCommand::loadBank) == kLoadBankEntry);
+
 void Instrument::runFileCommand(int entry) {
-    // A load that read its file brings the values into a fresh engine and to
-    // the host: Load Preset selects its slot again, Load Bank program 0.
-    FileDialogs& dialogs = view->fileDialogs();
-    const NativeOwner owner = view->dialogOwner();
-    switch (entry) {
-    case kSavePresetEntry:
-        savePreset(dialogs, owner, bank[program()]);
-        break;
-    case kLoadPresetEntry:
-        if (loadPreset(dialogs, owner, bank[program()]))
-            setProgram(program());
-        break;
-    case kSaveBankEntry:
-        saveBank(dialogs, owner, std::as_const(bank).all());
-        break;
-    default:
-        if (loadBank(dialogs, owner, bank.all()))
-            setProgram(0);
-        break;
-    }
+    // The dialogs are the editor's; the work is on this bank, for the
+    // program current when the command came.
+    class Work : public FileCommandWork {
+    public:
+        Work(Instrument& instrument, int slot) : instrument(instrument), slot(slot) {}
+        bool save(FileCommand command, const std::filesystem::path& path) override {
+            return command == FileCommand::savePreset ? instrument.savePresetFile(slot, path)
+                                                      : instrument.saveBankFile(path);
+        }
+        FileReadResult load(FileCommand command, const std::filesystem::path& path) override {
+            return command == FileCommand::loadPreset ? instrument.loadPresetFile(slot, path)
+                                                      : instrument.loadBankFile(path);
+        }
+
+    private:
+        Instrument& instrument;
+        int slot;
+    } work(*this, program());
+    quillora::runFileCommand(view->fileDialogs(), view->dialogOwner(),
+                             static_cast<FileCommand>(entry), work);
+}
+
+// A load that read its file brings the values into a fresh engine and to the
+// host through the selection.
+FileReadResult Instrument::loadPresetFile(int slot, const std::filesystem::path& path) {
+    const FileReadResult result = readPresetFile(path, bank[slot]);
+    if (result == FileReadResult::ok)
+        setProgram(program());
+    return result;
+}
+
+FileReadResult Instrument::loadBankFile(const std::filesystem::path& path) {
+    const FileReadResult result = readBankFile(path, bank.all());
+    if (result == FileReadResult::ok)
+        setProgram(0);
+    return result;
+}
+
+bool Instrument::savePresetFile(int slot, const std::filesystem::path& path) const {
+    return writePresetFile(path, bank[slot]);
+}
+
+bool Instrument::saveBankFile(const std::filesystem::path& path) const {
+    return writeBankFile(path, bank.all());
 }
 
 // ---- audio ----

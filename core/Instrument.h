@@ -23,8 +23,11 @@
 #include "engine/EngineRequests.h"
 #include "engine/EngineState.h"
 
+#include "presets/ProgramFiles.h"
+
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -90,6 +93,17 @@ public:
     void stop();
     // The end of a host's program change: an engine reset.
     void finishProgramChange();
+
+    // ---- file work with a path: never the audio thread ----
+    // What the file commands do once a path is chosen, for a shell whose
+    // dialogs run elsewhere (another process's UI). A load that read its file
+    // selects again (Load Preset the current program, Load Bank program 0),
+    // which resets the engine and calls displayChanged; the caller tells its
+    // editor. Programs are 0..98.
+    FileReadResult loadPresetFile(int slot, const std::filesystem::path& path);
+    FileReadResult loadBankFile(const std::filesystem::path& path);
+    bool savePresetFile(int slot, const std::filesystem::path& path) const;
+    bool saveBankFile(const std::filesystem::path& path) const;
 
     // ---- the editor in this process ----
     // During the shell's construction and destruction only; null: none. The
