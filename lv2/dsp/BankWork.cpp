@@ -2,7 +2,6 @@
 
 #include "core/CommandTags.h"
 #include "lv2/dsp/StateText.h"
-#include "presets/ProgramFiles.h"
 
 #include <memory>
 #include <utility>
@@ -47,31 +46,21 @@ void BankWork::rename(int program, std::string_view name) {
 }
 
 FileOutcome BankWork::fileCommand(int command, int program, const std::filesystem::path& path) {
-    ProgramBank& bank = instrument.programs();
     std::unique_lock guard(lock);
     switch (command) {
     case kSavePresetEntry:
-        return writePresetFile(path, bank[program]) ? FileOutcome::done : FileOutcome::saveFailed;
+        return instrument.savePresetFile(program, path) ? FileOutcome::done
+                                                        : FileOutcome::saveFailed;
     case kSaveBankEntry:
-        return writeBankFile(path, std::as_const(bank).all()) ? FileOutcome::done
-                                                              : FileOutcome::saveFailed;
-    case kLoadPresetEntry: {
-        // Read as the editor's command reads, into the slot, line by line.
-        const FileReadResult read = readPresetFile(path, bank[program]);
-        if (read == FileReadResult::ok)
-            publishNames();
-        guard.unlock();
-        if (read == FileReadResult::ok)
-            instrument.setProgram(program);
-        return outcomeOf(read);
-    }
+        return instrument.saveBankFile(path) ? FileOutcome::done : FileOutcome::saveFailed;
     default: {
-        const FileReadResult read = readBankFile(path, bank.all());
+        // A load reads into the bank in place, as the editor's command does,
+        // and selects again, which reaches the audio thread as a request.
+        const FileReadResult read = command == kLoadPresetEntry
+                                        ? instrument.loadPresetFile(program, path)
+                                        : instrument.loadBankFile(path);
         if (read == FileReadResult::ok)
             publishNames();
-        guard.unlock();
-        if (read == FileReadResult::ok)
-            instrument.setProgram(0);
         return outcomeOf(read);
     }
     }

@@ -193,17 +193,17 @@ void DspInstance::playAndRender(const LV2_Atom_Sequence* sequence, std::uint32_t
                              n > 2 ? bytes[2] : std::uint8_t{0}};
         }
     }
-    const std::span<const host::TimedEvent> events(midi.data(), count);
+    const std::span<const TimedEvent> events(midi.data(), count);
     std::size_t next = 0;
     long long at = 0;
     do {
         // An empty block still hears its events, with nothing rendered.
-        const host::Stretch stretch = frames > 0
-                                          ? host::nextStretch(events.subspan(next), at, frames - at)
-                                          : host::Stretch{0, count};
+        const Stretch stretch = frames > 0
+                                          ? nextStretch(events.subspan(next), at, frames - at)
+                                          : Stretch{0, count};
         core.beginEventList();
         for (const std::size_t last = next + stretch.taken; next < last; ++next) {
-            const host::TimedEvent& e = events[next];
+            const TimedEvent& e = events[next];
             core.midiEvent(static_cast<std::int32_t>(std::max(e.frame, at) - at), e.status, e.data1,
                            e.data2);
         }

@@ -13,6 +13,7 @@
 // requests, and the ports agree again at the next block).
 #pragma once
 
+#include "core/BlockStretches.h"
 #include "core/Instrument.h"
 #include "core/InstrumentShell.h"
 #include "lv2/Lv2Names.h"
@@ -21,7 +22,6 @@
 #include "lv2/dsp/BankWork.h"
 #include "lv2/dsp/Outbox.h"
 #include "lv2/dsp/PortAgreement.h"
-#include "tools/host/BlockStretches.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
@@ -99,7 +99,7 @@ private:
 
     // The block's MIDI, for cutting it at events; audio thread.
     static constexpr std::size_t kMidiPerBlock = 2048; // more in one block are dropped
-    std::vector<host::TimedEvent> midi;
+    std::vector<TimedEvent> midi;
 };
 
 } // namespace quillora::lv2

@@ -117,10 +117,13 @@ TEST_F(Lv2UiMessages, FileCommandsReadAndWriteOnTheWorkerAndAnswerHowTheyEnded) 
     ASSERT_EQ(readBankFile(bank, read.all()), FileReadResult::ok);
     EXPECT_STREQ(read[1].name(), "Bright");
 
-    // A preset file into slot 7: the slot takes it and is selected afresh.
+    // A preset file into program 7, the one shown: it takes the file and is
+    // selected afresh.
     Program mine = ProgramBank{}[2];
     mine.setName("From a file");
     ASSERT_TRUE(writePresetFile(preset, mine));
+    m.selectProgram(u, 7);
+    request(plugin, m);
     m.fileCommand(u, kLoadPresetEntry, 7, preset.string());
     told = request(plugin, m);
     EXPECT_EQ(find(told, lv2::MessageType::fileResult)->outcome, lv2::FileOutcome::done);
