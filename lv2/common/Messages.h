@@ -29,6 +29,9 @@
 
 namespace quillora::lv2 {
 
+// All 99 names, by value.
+using ProgramNames = std::array<ProgramName, kNumPrograms>;
+
 enum class MessageType {
     unknown,
     hello,

@@ -5,16 +5,13 @@
 // latest whole copy. Neither side waits or allocates.
 #pragma once
 
-#include "core/InstrumentControl.h"
-#include "engine/Limits.h"
+#include "lv2/common/Messages.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 namespace quillora::lv2 {
-
-using ProgramNames = std::array<ProgramName, kNumPrograms>;
 
 class NamesMailbox {
 public:
