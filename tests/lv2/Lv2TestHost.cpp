@@ -141,7 +141,7 @@ void Lv2Instance::sendRaw(const LV2_Atom* atom, int frame) {
         {frame, std::vector<std::uint8_t>(bytes, bytes + sizeof(LV2_Atom) + atom->size)});
 }
 
-void Lv2Instance::run(int frames, Stereo* into) {
+void Lv2Instance::run(int frames, Rendered* into) {
     // The control port's sequence, in time order.
     std::stable_sort(
         pending_.begin(), pending_.end(),
@@ -187,6 +187,8 @@ void Lv2Instance::run(int frames, Stereo* into) {
 void Lv2Instance::readNotify() {
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(notify_.data());
     LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&event->body);
+        atoms_.emplace_back(raw, raw + sizeof(LV2_Atom) + event->body.size);
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
         Notice n;
         if (event->body.type == urids_.atomObject && object->body.otype == urids_.stateChanged) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillora::test {
@@ -74,7 +75,7 @@ struct Notice {
     std::vector<std::string> names;
 };
 
-struct Stereo {
+struct Rendered {
     std::vector<float> left, right;
 };
 
@@ -99,7 +100,7 @@ public:
     // One block: runs, then hands the plug-in the worker's answers. Appends
     // the block's output to `into` when given and keeps the notify port's
     // messages for notices().
-    void run(int frames, Stereo* into = nullptr);
+    void run(int frames, Rendered* into = nullptr);
     // Runs the requests the plug-in scheduled (the worker thread's part).
     void runWorker();
     std::size_t pendingWork() const { return requestCount_; }
@@ -110,6 +111,8 @@ public:
 
     // What the notify port carried since the last call.
     std::vector<Notice> notices();
+    // The notify port's atoms since the last call, as a host hands them to a UI.
+    std::vector<std::vector<std::uint8_t>> notifyAtoms() { return std::exchange(atoms_, {}); }
     // What the plug-in logged since the last call.
     std::vector<std::string> logged();
 
@@ -167,6 +170,7 @@ private:
     std::size_t requestCount_ = 0;
     std::deque<std::vector<std::uint8_t>> responses_;
     std::vector<Notice> notices_;
+    std::vector<std::vector<std::uint8_t>> atoms_;
     std::vector<std::string> logged_;
 };
 

@@ -30,11 +30,11 @@ void inBlocks(const Performance& p, std::span<const int> blocks, Block&& block) 
 
 } // namespace
 
-Stereo renderWithVstModule(const Performance& p, double sampleRate, std::span<const int> blocks) {
+Rendered renderWithVstModule(const Performance& p, double sampleRate, std::span<const int> blocks) {
     host::HostedEffect effect(QUILLORA_MODULE_PATH, "quillora-lv2-test");
     effect.prepare(sampleRate, *std::max_element(blocks.begin(), blocks.end()));
     effect.resume();
-    Stereo out;
+    Rendered out;
     out.left.resize(static_cast<std::size_t>(p.frames));
     out.right.resize(static_cast<std::size_t>(p.frames));
     host::VstEventList list;
@@ -63,9 +63,9 @@ Stereo renderWithVstModule(const Performance& p, double sampleRate, std::span<co
     return out;
 }
 
-Stereo renderWithLv2(const Performance& p, double sampleRate, std::span<const int> blocks) {
+Rendered renderWithLv2(const Performance& p, double sampleRate, std::span<const int> blocks) {
     Lv2Instance plugin(sampleRate);
-    Stereo out;
+    Rendered out;
     inBlocks(p, blocks,
              [&](long long start, long long length, std::span<const host::TimedEvent> events,
                  std::span<const PortChange> changes) {

@@ -26,7 +26,7 @@ struct Performance {
 };
 
 // Host blocks of these sizes, in turn, until the performance ends.
-Stereo renderWithVstModule(const Performance& p, double sampleRate, std::span<const int> blocks);
-Stereo renderWithLv2(const Performance& p, double sampleRate, std::span<const int> blocks);
+Rendered renderWithVstModule(const Performance& p, double sampleRate, std::span<const int> blocks);
+Rendered renderWithLv2(const Performance& p, double sampleRate, std::span<const int> blocks);
 
 } // namespace quillora::test

@@ -113,8 +113,8 @@ TEST(Lv2PortOwnership, PortsSetBeforeTheFirstBlockWithoutStateAreHeard) {
     p.changes = {{0, 1, 0.9f}, {0, 12, 0.3f}};
     p.frames = 4096;
     const std::vector<int> blocks{512};
-    const Stereo vst = renderWithVstModule(p, 48000.0, blocks);
-    const Stereo lv2 = renderWithLv2(p, 48000.0, blocks);
+    const Rendered vst = renderWithVstModule(p, 48000.0, blocks);
+    const Rendered lv2 = renderWithLv2(p, 48000.0, blocks);
     EXPECT_EQ(std::memcmp(vst.left.data(), lv2.left.data(), vst.left.size() * sizeof(float)), 0);
 }
 

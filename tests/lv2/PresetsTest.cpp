@@ -19,8 +19,8 @@ constexpr int kBlock = 256;
 
 // A note held over the choice, then a new one: what a reset and a glide would change.
 template <typename Render>
-Stereo aroundTheChoice(Render&& block, auto&& choose) {
-    Stereo out;
+Rendered aroundTheChoice(Render&& block, auto&& choose) {
+    Rendered out;
     block(0x90, 60, 100, out);
     block(0, 0, 0, out);
     choose();
@@ -64,8 +64,8 @@ TEST(Lv2Presets, ApplyingOneSoundsAsSelectingItsProgramInTheVstModule) {
         vst.resume();
         vst.selectProgram(before);
         host::VstEventList list;
-        const Stereo expected = aroundTheChoice(
-            [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity, Stereo& out) {
+        const Rendered expected = aroundTheChoice(
+            [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity, Rendered& out) {
                 list.clear();
                 if (status != 0)
                     list.addMidi(0, status, key, velocity);
@@ -86,8 +86,8 @@ TEST(Lv2Presets, ApplyingOneSoundsAsSelectingItsProgramInTheVstModule) {
             lilv_state_new_from_world(world.world(), world.urids().map(), presetUri);
         ASSERT_NE(preset, nullptr);
         lv2.restoreState(start);
-        const Stereo heard = aroundTheChoice(
-            [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity, Stereo& out) {
+        const Rendered heard = aroundTheChoice(
+            [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity, Rendered& out) {
                 if (status != 0)
                     lv2.midi(0, status, key, velocity);
                 lv2.run(kBlock, &out);

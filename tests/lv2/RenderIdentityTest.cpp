@@ -70,8 +70,8 @@ TEST(Lv2RenderIdentity, MidiAndAutomationGiveTheVstModulesBitsAtEveryRateAndBloc
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c));
         const Performance p = busyPerformance(c.rate);
-        const Stereo vst = renderWithVstModule(p, c.rate, c.blocks);
-        const Stereo lv2 = renderWithLv2(p, c.rate, c.blocks);
+        const Rendered vst = renderWithVstModule(p, c.rate, c.blocks);
+        const Rendered lv2 = renderWithLv2(p, c.rate, c.blocks);
         ASSERT_EQ(lv2.left.size(), vst.left.size());
         EXPECT_GT(peak(vst.left), 0.01f) << "the performance must sound";
         std::size_t first = vst.left.size();
