@@ -52,7 +52,8 @@ public:
             throw std::runtime_error("suil made no UI instance");
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(
             suil_instance_extension_data(ui, LV2_UI__idleInterface));
-        editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(suil_instance_get_widget(ui)));
+        editor =
+            static_cast<Window>(reinterpret_cast<std::uintptr_t>(suil_instance_get_widget(ui)));
         // Hosts tell a new UI every control port's value.
         for (int i = 0; i < kNumParameters; ++i)
             portToUi(i);
