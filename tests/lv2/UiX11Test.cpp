@@ -19,6 +19,7 @@
 #include <suil/suil.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <optional>
 
 namespace quillora::test {
@@ -220,6 +221,93 @@ TEST_F(Lv2UiX11Test, APortTheHostMovesTurnsTheKnob) {
     dsp.port(8) = 0.9f;
     reference.plugin().setParameter(8, 0.9f);
     EXPECT_EQ(differingPixels(), 0);
+}
+
+// ---- for hosts that show our UI instead of embedding it
+
+// The top-level windows named "Quillora" on the display.
+std::vector<Window> ownWindows(Display* d) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    std::vector<Window> found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name != nullptr) {
+            if (std::string(name) == "Quillora")
+                found.push_back(children[i]);
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(Lv2UiShown, ShowsItsOwnWindowWithoutAParentAndSaysWhenTheUserClosedIt) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    void* binary = dlopen(QUILLORA_LV2_BUNDLE "/Quillora-ui.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(binary, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
+        dlsym(binary, "lv2ui_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    const LV2UI_Descriptor* descriptor = entry(0);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(entry(1), nullptr);
+    const auto* show =
+        static_cast<const LV2UI_Show_Interface*>(descriptor->extension_data(LV2_UI__showInterface));
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(idle, nullptr);
+
+    LV2_Feature mapFeature{LV2_URID__map, Lv2World::get().urids().map()};
+    const LV2_Feature* features[] = {&mapFeature, nullptr};
+    int writes = 0;
+    LV2UI_Widget widget = reinterpret_cast<LV2UI_Widget>(1);
+    LV2UI_Handle ui = descriptor->instantiate(
+        descriptor, lv2::kPluginUri, QUILLORA_LV2_BUNDLE "/",
+        [](LV2UI_Controller c, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {
+            ++*static_cast<int*>(c);
+        },
+        &writes, &widget, features);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(widget, nullptr) << "nothing to embed";
+    EXPECT_EQ(writes, 1) << "its hello to the DSP";
+
+    ::test::X11Input x;
+    EXPECT_TRUE(ownWindows(x.display()).empty());
+    ASSERT_EQ(show->show(ui), 0);
+    EXPECT_EQ(idle->idle(ui), 0);
+    const std::vector<Window> shown = ownWindows(x.display());
+    ASSERT_EQ(shown.size(), 1u);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x.display(), shown[0], &a);
+    EXPECT_EQ(a.width, kWidth);
+    EXPECT_EQ(a.height, kHeight);
+
+    // The window manager's close, as the user's click on its button sends it.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = shown[0];
+    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
+    XSendEvent(x.display(), shown[0], False, NoEventMask, &close);
+    XSync(x.display(), False);
+    EXPECT_TRUE(::test::pumpUntil([] {}, [&] { return idle->idle(ui) != 0; }, 2000));
+    EXPECT_EQ(show->hide(ui), 0);
+    XSync(x.display(), False);
+    EXPECT_TRUE(ownWindows(x.display()).empty());
+    // Shown again, as hosts may.
+    ASSERT_EQ(show->show(ui), 0);
+    EXPECT_EQ(ownWindows(x.display()).size(), 1u);
+    descriptor->cleanup(ui);
+    XSync(x.display(), False);
+    EXPECT_TRUE(ownWindows(x.display()).empty());
+    dlclose(binary);
 }
 
 } // namespace
