@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -93,23 +92,24 @@ TEST(EditorStress, KnobsShowThePluginsValuesAfterTwoThreadsSetParametersAtOnce) 
         return nullptr;
     };
 
-    std::atomic<bool> done{false};
-    std::atomic<int> round{0};
+    // Round r starts when `round` becomes r and ends when both have set.
+    std::atomic<int> round{0}, finished{0};
     std::atomic<unsigned> spins{0};
-    std::barrier sync(3);
     auto setter = [&](int seed) {
         std::minstd_rand rng(static_cast<unsigned>(seed));
-        while (true) {
-            sync.arrive_and_wait(); // the round starts
-            if (done.load())
+        for (int last = 0;;) {
+            int r;
+            while ((r = round.load()) == last)
+                std::this_thread::yield();
+            if (r < 0)
                 return;
-            const int r = round.load();
+            last = r;
             // A start of its own in each round, so that the two sets meet
             // at every point of each other's push.
             for (unsigned spin = rng() % 512; spin > 0; --spin)
                 spins.fetch_add(1, std::memory_order_relaxed);
             e->setParameter(e, r % 13, static_cast<float>(seed) / 4.0f);
-            sync.arrive_and_wait(); // the round ends
+            finished.fetch_add(1);
         }
     };
     std::thread first(setter, 1), second(setter, 2);
@@ -117,9 +117,10 @@ TEST(EditorStress, KnobsShowThePluginsValuesAfterTwoThreadsSetParametersAtOnce) 
     int stale = 0, rounds = 0;
     const auto end = std::chrono::steady_clock::now() + stressDuration();
     while (std::chrono::steady_clock::now() < end && stale == 0) {
-        round.store(rounds++);
-        sync.arrive_and_wait();
-        sync.arrive_and_wait();
+        finished.store(0);
+        round.store(++rounds);
+        while (finished.load() < 2)
+            std::this_thread::yield();
         e->dispatcher(e, vst::effEditIdle, 0, 0, nullptr, 0.0f);
         for (int i = 0; i < 13; ++i)
             if (knobOf(i)->getValue() != plugin.getParameter(i)) {
@@ -129,8 +130,7 @@ TEST(EditorStress, KnobsShowThePluginsValuesAfterTwoThreadsSetParametersAtOnce) 
                 ++stale;
             }
     }
-    done.store(true);
-    sync.arrive_and_wait();
+    round.store(-1);
     first.join();
     second.join();
     e->dispatcher(e, vst::effEditClose, 0, 0, nullptr, 0.0f);
