@@ -1,10 +1,10 @@
 #include "lv2/dsp/DspInstance.h"
 
 #include "core/CommandTags.h"
+#include "lv2/common/Features.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
-#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,20 +14,6 @@
 namespace quillora::lv2 {
 
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (; features != nullptr && *features != nullptr; ++features)
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    return nullptr;
-}
-
-const LV2_URID_Map& requiredMap(const LV2_Feature* const* features) {
-    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
-    if (map == nullptr)
-        throw std::runtime_error("the host offers no urid:map");
-    return *map;
-}
 
 // What the worker answers the audio thread.
 struct WorkResult {
@@ -198,9 +184,8 @@ void DspInstance::playAndRender(const LV2_Atom_Sequence* sequence, std::uint32_t
     long long at = 0;
     do {
         // An empty block still hears its events, with nothing rendered.
-        const Stretch stretch = frames > 0
-                                          ? nextStretch(events.subspan(next), at, frames - at)
-                                          : Stretch{0, count};
+        const Stretch stretch =
+            frames > 0 ? nextStretch(events.subspan(next), at, frames - at) : Stretch{0, count};
         core.beginEventList();
         for (const std::size_t last = next + stretch.taken; next < last; ++next) {
             const TimedEvent& e = events[next];

@@ -2,8 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-
-#include <lv2/urid/urid.h>
+#include "lv2/common/Features.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,20 +11,6 @@
 namespace quillora::lv2 {
 
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (; features != nullptr && *features != nullptr; ++features)
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    return nullptr;
-}
-
-const LV2_URID_Map& requiredMap(const LV2_Feature* const* features) {
-    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
-    if (map == nullptr)
-        throw std::runtime_error("the host offers no urid:map");
-    return *map;
-}
 
 HostLink linkOf(LV2UI_Write_Function write, LV2UI_Controller controller,
                 const LV2_Feature* const* features) {

@@ -126,6 +126,13 @@ struct Damage {
     const char* reason;
 };
 
+// A bank (or preset) text and a program number as a state holds them.
+using Properties = std::vector<Lv2Instance::Property>;
+Properties bankState(const lv2::Urids& u, const std::string& text, std::int32_t program) {
+    return {{u.bankProperty, bytesOf(text), u.atomString},
+            {u.programProperty, bytesOf(program), u.atomInt}};
+}
+
 TEST(Lv2State, ADamagedStateIsRefusedWholeAndSaysWhyThroughTheHostsLog) {
     const std::string good = goodBankText();
     std::string fewer = good.substr(0, good.find("Empty\r\n") + 7); // 6 programs
@@ -135,63 +142,40 @@ TEST(Lv2State, ADamagedStateIsRefusedWholeAndSaysWhyThroughTheHostsLog) {
     const std::vector<Damage> damages = {
         {"another header",
          [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(replaced(good, "Quillora Preset Bank", "Quillora Bank")),
-                  u.atomString},
-                 {u.programProperty, bytesOf(2), u.atomInt}};
+             return bankState(u, replaced(good, "Quillora Preset Bank", "Quillora Bank"), 2);
          },
          "header"},
-        {"programs missing",
-         [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(fewer), u.atomString},
-                 {u.programProperty, bytesOf(2), u.atomInt}};
-         },
+        {"programs missing", [&](const lv2::Urids& u) { return bankState(u, fewer, 2); },
          "missing"},
-        {"a line short of a value",
-         [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(shortLine), u.atomString},
-                 {u.programProperty, bytesOf(2), u.atomInt}};
-         },
+        {"a line short of a value", [&](const lv2::Urids& u) { return bankState(u, shortLine, 2); },
          "fewer than 13"},
-        {"an empty text",
-         [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{{u.bankProperty, bytesOf(""), u.atomString},
-                                                       {u.programProperty, bytesOf(2), u.atomInt}};
-         },
-         "header"},
+        {"an empty text", [&](const lv2::Urids& u) { return bankState(u, "", 2); }, "header"},
         {"no current program",
          [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(good), u.atomString}};
+             return Properties{{u.bankProperty, bytesOf(good), u.atomString}};
          },
          "program is missing"},
-        {"a program beyond 99",
-         [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(good), u.atomString},
-                 {u.programProperty, bytesOf(99), u.atomInt}};
-         },
+        {"a program beyond 99", [&](const lv2::Urids& u) { return bankState(u, good, 99); },
          "out of range"},
         {"the bank as a number",
          [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{{u.bankProperty, bytesOf(5), u.atomInt},
-                                                       {u.programProperty, bytesOf(2), u.atomInt}};
+             Properties p = bankState(u, good, 2);
+             p[0] = {u.bankProperty, bytesOf(5), u.atomInt};
+             return p;
          },
          "text"},
         {"the program as a float",
          [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.bankProperty, bytesOf(good), u.atomString},
-                 {u.programProperty, bytesOf(2), u.atomFloat}};
+             Properties p = bankState(u, good, 2);
+             p[1].type = u.atomFloat;
+             return p;
          },
          "program is missing"},
         {"a preset of another kind",
          [&](const lv2::Urids& u) {
-             return std::vector<Lv2Instance::Property>{
-                 {u.presetProperty, bytesOf("Quillora Preset\r\n1 2 3\r\n"), u.atomString},
-                 {u.programProperty, bytesOf(4), u.atomInt}};
+             Properties p = bankState(u, "Quillora Preset\r\n1 2 3\r\n", 4);
+             p[0].key = u.presetProperty;
+             return p;
          },
          "fewer than 13"},
     };
