@@ -1,6 +1,7 @@
 # The LV2 bundle in real hosts' ways: jalv (no GUI) against a dummy JACK server
 # of its own, and our UI embedded through suil in a stand-in host's window on
-# Xvfb, driven with XTest and compared with the VST editor's headless render.
+# Xvfb, driven with XTest and compared with the VST editor's headless render,
+# and shown in a window of its own as for hosts that do not embed. About 5 s.
 # The lilv host tests and the Turtle checks run in the linux stage (ctest).
 # Uses the linux stage's build tree; installs nothing.
 set -euo pipefail
@@ -26,7 +27,7 @@ shots="$root/build/screenshots/lv2"
 mkdir -p "$shots"
 echo "The LV2 UI embedded through suil on Xvfb $display: the headless render's pixels, a knob"
 echo "  drag inside a touch gesture reaching the host's port, the next-program button with the"
-echo "  host's ports following, a port the host moves"
+X
 QUILLORA_SHOT_DIR="$shots" timeout 180 "$ui_test" --gtest_brief=1 || failed=1
 echo "screenshots in $shots"
 exit "$failed"
