@@ -123,7 +123,7 @@ static_assert(static_cast<int>(FileCommand::savePreset) == kSavePresetEntry &&
 
 void Instrument::runFileCommand(int entry) {
     // The dialogs are the editor's; the work is on this bank, for the
-    // program current when the command came.
+    // program current as the command runs.
     class Work : public FileCommandWork {
     public:
         Work(Instrument& instrument, int slot) : instrument(instrument), slot(slot) {}

@@ -34,7 +34,7 @@ public:
 
     // Any thread, not from inside processEvents or a render call: the number
     // at once, the engine's reset at the audio thread's next call (a MIDI
-    // program change selects through selectProgram instead).
+    // program change selects inside the instrument instead).
     void setProgram(vst::int32 number) override;
     // Any thread.
     vst::int32 getProgram() override { return instrument.program(); }
