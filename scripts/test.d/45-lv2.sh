@@ -27,7 +27,7 @@ shots="$root/build/screenshots/lv2"
 mkdir -p "$shots"
 echo "The LV2 UI embedded through suil on Xvfb $display: the headless render's pixels, a knob"
 echo "  drag inside a touch gesture reaching the host's port, the next-program button with the"
-X
+echo "  host's ports following, a port the host moves; shown in its own window without a parent"
 QUILLORA_SHOT_DIR="$shots" timeout 180 "$ui_test" --gtest_brief=1 || failed=1
 echo "screenshots in $shots"
 exit "$failed"
