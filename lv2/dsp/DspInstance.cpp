@@ -62,12 +62,15 @@ void DspInstance::connectPort(std::uint32_t port, void* data) {
 
 void DspInstance::activate() {
     // Starting selects the current program again, which is no choice of
-    // anyone's: the ports keep applying as they change. A restore before
-    // still has its choice taken at the first block.
+    // anyone's and changes no state: the ports keep applying as they change.
+    // A restore before still has its choice taken at the first block.
     const bool chosenBefore = choiceMade.load();
+    const bool changedBefore = stateChanged.load();
     core.start();
     if (!chosenBefore)
         choiceMade.store(false);
+    if (!changedBefore)
+        stateChanged.store(false);
 }
 
 void DspInstance::deactivate() {

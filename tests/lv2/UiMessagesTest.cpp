@@ -84,6 +84,17 @@ TEST_F(Lv2UiMessages, SelectingAProgramShowsItAndTellsTheHostItsStateChanged) {
     EXPECT_TRUE(stateChanged(told));
 }
 
+TEST_F(Lv2UiMessages, StartingAndRestoringLeaveTheHostsSessionUnchanged) {
+    Lv2Instance plugin;
+    plugin.run(64);
+    EXPECT_FALSE(stateChanged(plugin.notices())) << "after activation";
+    LilvState* state = plugin.saveState();
+    plugin.restoreState(state);
+    lilv_state_free(state);
+    plugin.run(64);
+    EXPECT_FALSE(stateChanged(plugin.notices())) << "after a restore";
+}
+
 TEST_F(Lv2UiMessages, ARenameRunsOnTheWorkerAndComesBackInTheNames) {
     Lv2Instance plugin;
     lv2::MessageBuffer m(plugin.map());
