@@ -37,13 +37,21 @@ private:
     Motion tineMotion(long long index) const;
     double fluxSlope(double deflection) const;
     SwingHarmonics swingHarmonics(double swing) const;
+    // d ln(fundamental) / d ln(swing): how fast the fundamental's flux grows with the swing
+    double fluxGrowth(double swing) const;
     double findPlateauAmplitude() const;
     double swingWeight(double t) const; // 1 at the strike, 0 with zero slope at the plateau
     double swingWeightSlope(double t) const;
+    double swingWeightCurve(double t) const; // second derivative
     double levelGain(double t, double swing) const;
     double pingAt(long long index, double fundamentalLevel) const;
     double burstAt(long long index, double fundamentalLevel) const;
-    double knockAt(long long index, double fundamentalLevel, double noise) const;
+    struct KnockNoise {
+        std::vector<double> thud; // low-passed
+        std::vector<double> edge; // white
+    };
+    double knockAt(long long index, double strikeLevel, double thud, double noise) const;
+    KnockNoise knockNoise(int count) const;
     void limitStrikePeak(std::vector<double>& out) const;
     double settle(double t, double tau) const; // 1 at the strike, 0 with zero slope at the plateau
     double gridPhase(long long index) const;

@@ -14,7 +14,10 @@ struct RangeShape {
     double amplitude; // medium-layer tine amplitude at the strike
     double offset;
     double poleTipFlux;
-    double softStrike; // tine amplitude of the soft and hard layers re medium
+    double
+        poleTipWidth; // narrower: a sharper pulse as the tine passes the tip, more upper harmonics
+    double pickupCornerHz; // 0: the coil's roll-off lies above what the range plays
+    double softStrike;     // tine amplitude of the soft and hard layers re medium
     double hardStrike;
     double sustainH2Db;     // medium layer's loop: H2 re H1 about 1.5 to 2 s into a real note
     double sustainSpreadDb; // the hard layer's loop this much brighter, the soft one darker
@@ -27,8 +30,9 @@ struct RangeShape {
     double pingTauMs;
     double sideband1;
     double sideband2;
-    double knockDb; // medium layer's hammer knock; NAN for none
-    double burstDb; // medium layer's fast pickup harmonics; NAN for none
+    double knockDb;     // medium layer's hammer thud; NAN for no knock
+    double knockEdgeDb; // its broadband edge
+    double burstDb;     // medium layer's fast pickup harmonics; NAN for none
     double burstTauMs;
 };
 
@@ -40,35 +44,44 @@ struct RangeShape {
 // have no burst: the engine's interpolation would mirror its harmonics into
 // lines that are not partials of the note.
 constexpr std::array<RangeShape, kNumRanges> kRanges{{
-    {1.22, 0.12, 0.3, 0.62, 1.37, 6.2, 1.2, -14.0, -1.0, -24.0, 90.0, 0.10, 0.55, 5.0, NAN, 0.0},
-    {0.86, 0.12, 0.3, 0.62, 1.4, 1.3, 0.8, -14.0, -10.0, -24.0, 90.0, 0.10, 0.55, 0.0, NAN, 0.0},
-    {0.65, 0.12, 0.3, 0.6, 1.4, -3.2, 0.8, -39.0, -31.0, -25.0, 90.0, 0.10, 0.30, -10.0, NAN, 0.0},
-    {1.08, 0.285, 0.0, 0.6, 1.4, -8.4, 0.8, -40.0, -32.0, -26.0, 90.0, 0.10, 0.20, NAN, NAN, 0.0},
-    {0.802, 0.375, 0.0, 0.6, 1.45, -14.1, 1.5, -49.5, -41.5, -35.5, 75.0, 0.20, 0.06, NAN, NAN,
+    {1.22, 0.12, 0.03, 0.08, 3000.0, 0.62, 1.37, 0.3, 0.5, -19.0, -1.0, -24.0, 90.0, 0.10, 0.55,
+     -12.0, -37.6, NAN, 0.0},
+    {0.69, 0.12, 0.01, 0.08, 3000.0, 0.775, 2.0, -2.8, 0.5, -22.0, -17.0, -24.0, 90.0, 0.10, 0.55,
+     -15.0, -41.0, NAN, 0.0},
+    {0.55, 0.12, 0.005, 0.06, 3000.0, 0.71, 1.8, -7.1, 0.5, -39.0, -31.0, -25.0, 90.0, 0.10, 0.30,
+     -20.0, -48.0, NAN, 0.0},
+    {1.08, 0.285, 0.003, 0.15, 3000.0, 0.6, 1.4, -8.4, 0.8, -40.0, -32.0, -26.0, 90.0, 0.10, 0.20,
+     NAN, NAN, NAN, 0.0},
+    {0.802, 0.375, 0.0, 0.3, 0.0, 0.6, 1.45, -14.1, 1.5, -49.5, -41.5, -35.5, 75.0, 0.20, 0.06, NAN,
+     NAN, NAN, 0.0},
+    {0.561, 0.475, 0.0, 0.3, 0.0, 0.55, 1.55, -27.0, 0.8, -65.0, -57.0, -51.0, 42.0, 0.20, 0.06,
+     NAN, NAN, NAN, 0.0},
+    {0.469, 0.525, 0.0, 0.3, 0.0, 0.5, 1.6, -32.0, 0.8, -70.0, -62.0, -56.0, 42.0, 0.20, 0.06, NAN,
+     NAN, NAN, 0.0},
+    {0.309, 0.55, 0.0, 0.3, 0.0, 0.42, 1.6, -43.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN,
+     -28.5, 25.0},
+    {0.192, 0.575, 0.0, 0.3, 0.0, 0.85, 1.6, -51.4, 0.8, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN,
+     -30.0, 25.0},
+    {0.12, 0.675, 0.0, 0.3, 0.0, 0.6, 3.0, -51.4, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, NAN,
      0.0},
-    {0.561, 0.475, 0.0, 0.55, 1.55, -27.0, 0.8, -65.0, -57.0, -51.0, 42.0, 0.20, 0.06, NAN, NAN,
+    {0.06, 0.70, 0.0, 0.3, 0.0, 0.6, 4.0, -62.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, NAN,
      0.0},
-    {0.469, 0.525, 0.0, 0.5, 1.6, -32.0, 0.8, -70.0, -62.0, -56.0, 42.0, 0.20, 0.06, NAN, NAN, 0.0},
-    {0.309, 0.55, 0.0, 0.42, 1.6, -43.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, -28.5, 25.0},
-    {0.192, 0.575, 0.0, 0.75, 1.6, -52.4, 1.0, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, -30.0, 25.0},
-    {0.12, 0.675, 0.0, 0.6, 3.0, -51.4, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, 0.0},
-    {0.06, 0.70, 0.0, 0.6, 4.0, -62.0, 1.5, NAN, NAN, NAN, 0.0, 0.0, 0.0, NAN, NAN, 0.0},
 }};
 
 struct LayerShape {
-    double settleDb;     // fundamental's fall from the strike to the loop
+    double settleDb;     // the strike's level above the loop's
     double sustainShift; // loop brightness, in units of the range's spread
     double knockShiftDb; // knock re the medium layer
     double burstShiftDb; // fast harmonics re the medium layer
 };
 
 constexpr std::array<LayerShape, kRowsPerRange> kLayers{{
-    {1.0, -1.0, -4.0, -20.0},
-    {1.5, 0.0, 0.0, 0.0},
-    {2.0, 1.0, 3.0, 10.0},
+    {0.5, -1.0, -4.0, -20.0},
+    {0.75, 0.0, 0.0, 0.0},
+    {1.0, 1.0, -4.0, 10.0},
 }};
 // The two top ranges have one tone for soft and medium; it sits between them.
-constexpr LayerShape kSharedSoftMedium{1.25, -0.5, -2.0, -12.0};
+constexpr LayerShape kSharedSoftMedium{0.6, -0.5, -2.0, -12.0};
 
 constexpr double kKnockTauSeconds = 1.0e-3;
 constexpr double kPingRatio = 19.47;
@@ -110,6 +123,8 @@ ToneRecipe toneRecipeForRow(int row) {
     r.settleDb = ls.settleDb;
     r.pickupOffset = rs.offset;
     r.poleTipFlux = rs.poleTipFlux;
+    r.poleTipWidth = rs.poleTipWidth;
+    r.pickupCornerHz = rs.pickupCornerHz;
 
     // Harder strikes are shorter; the hammer must leave before the tine swings back.
     const double contact =
@@ -130,6 +145,7 @@ ToneRecipe toneRecipeForRow(int row) {
     r.hasKnock = !std::isnan(rs.knockDb);
     if (r.hasKnock) {
         r.knockLevelDb = rs.knockDb + ls.knockShiftDb;
+        r.knockEdgeDb = rs.knockEdgeDb + ls.knockShiftDb;
         r.knockTauSeconds = kKnockTauSeconds;
     }
     r.hasBurst = !std::isnan(rs.burstDb);
