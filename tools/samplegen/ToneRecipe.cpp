@@ -76,7 +76,7 @@ constexpr Burst kNoBurst{NAN, 0.0};
 // Roots 36 .. 96. Higher ranges spread their strikes wider because their
 // pickups respond less to the amplitude.
 constexpr std::array<RangeShape, kNumRanges> kRanges{{
-    {{1.22, 0.12, 0.03, 0.08, 3000.0, 0.62, 1.37},
+    {{1.22, 0.12, 0.03, 0.08, 2300.0, 0.62, 1.37},
      {0.3, 0.5},
      {-19.0, -1.0, -24.0, 90.0, 0.10, 0.55},
      {-12.0, -37.6},
