@@ -61,10 +61,11 @@ def window_at(x, rate, t, f0, periods=6, min_s=0.02):
 # --------------------------------------------------------------------------
 # Level against time
 # --------------------------------------------------------------------------
-def level_track(x, rate, f0, hop_s=0.002):
+def level_track(x, rate, f0, hop_s=0.002, synchronous=True):
     """RMS over the fewest whole periods that span 10 ms, every hop: a level
-    that does not ripple with the waveform. Returns (seconds after onset, dB)."""
-    periods = max(1, math.ceil(0.01 * f0))
+    that does not ripple with the waveform (or, not synchronous, over a plain
+    10 ms). Returns (seconds after onset, dB)."""
+    periods = max(1, math.ceil(0.01 * f0)) if synchronous else 0.01 * f0
     n = max(1, int(round(periods * rate / f0)))
     c = np.concatenate(([0.0], np.cumsum(x * x)))
     s0 = onset(x)
@@ -74,20 +75,19 @@ def level_track(x, rate, f0, hop_s=0.002):
     return t, 10.0 * np.log10(np.maximum(p, 1e-30))
 
 
-def attack_level(x, rate, f0):
+def attack_level(x, rate, f0, synchronous=True):
     """The note's loudest level in its first 300 ms (dB) and when it is reached."""
-    t, lev = level_track(x, rate, f0)
-    m = t < 0.3
-    i = int(np.argmax(np.where(m, lev, -1e9)))
+    t, lev = level_track(x, rate, f0, synchronous=synchronous)
+    i = int(np.argmax(np.where(t < 0.3, lev, -1e9)))
     return lev[i], t[i]
 
 
-def fall_after_peak(x, rate, f0, after=1.0, envelope_db_per_s=0.0):
+def fall_after_peak(x, rate, f0, after=1.0, envelope_db_per_s=0.0, synchronous=True):
     """Level `after` seconds past the attack peak re that peak (dB). With an
     envelope rate given, that envelope is divided out: what is left is the
     tone's own fall."""
-    t, lev = level_track(x, rate, f0)
-    peak, tp = attack_level(x, rate, f0)
+    t, lev = level_track(x, rate, f0, synchronous=synchronous)
+    peak, tp = attack_level(x, rate, f0, synchronous=synchronous)
     k = int(np.argmin(np.abs(t - (tp + after))))
     return lev[k] - peak + envelope_db_per_s * (t[k] - tp)
 
