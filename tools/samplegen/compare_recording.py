@@ -28,6 +28,7 @@ import sys
 import numpy as np
 
 import note_measures as nm
+from midi_file import write_midi
 
 SF2 = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 ROOTS = [36, 43, 48, 55, 60, 67, 72, 79, 84, 91, 96]
@@ -49,29 +50,9 @@ def envelope_db_per_s(key):
 # --------------------------------------------------------------------------
 # Rendering
 # --------------------------------------------------------------------------
-def write_midi(path, key, velocity, program, seconds):
-    ticks = 480  # per quarter at 120 bpm: 960 ticks a second
-
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, (n & 0x7F) | 0x80)
-            n >>= 7
-        return bytes(out)
-
-    events = [(0, bytes([0x90, 100, 1])), (int(0.3 * 960), bytes([0x80, 100, 0])),
-              (int(NOTE_START * 960), bytes([0x90, key, velocity])),
-              (int(round((NOTE_START + seconds) * 960)), bytes([0x80, key, 0]))]
-    track = vlq(0) + bytes([0xFF, 0x51, 3, 0x07, 0xA1, 0x20]) + vlq(0) + bytes([0xC0, program])
-    now = 0
-    for tick, event in events:
-        track += vlq(tick - now) + event
-        now = tick
-    track += vlq(0) + bytes([0xFF, 0x2F, 0])
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+def write_note_midi(path, key, velocity, program, seconds):
+    """The measured note at NOTE_START, opened by an unmeasured quiet one."""
+    write_midi(path, [(0.0, 0.3, 100, 1), (NOTE_START, seconds, key, velocity)], program)
 
 
 def read_wav_mono(path):
@@ -116,7 +97,7 @@ class Renderer:
     def _midi(self, key, vel, seconds, program):
         p = os.path.join(self.cache, "n%d_v%d_p%d_%g.mid" % (key, vel, program, seconds))
         if not os.path.exists(p):
-            write_midi(p, key, vel, program, seconds)
+            write_note_midi(p, key, vel, program, seconds)
         return p
 
     def note(self, key, vel, rate=48000, seconds=NOTE_SECONDS):
@@ -275,7 +256,7 @@ def held_note_table(ours, rec, lines):
     lines.append("| root | layer (vel) | loop from | " + " | ".join("%g s" % t for t in nm.TIMES) +
                  " | worst from 1 s | falls 0.1 s → 1 s |")
     lines.append("|---|---|---|" + "---|" * (len(nm.TIMES) + 2))
-    verdict = True
+    at_one, from_one, falling = [], [], []
     for ri, key in enumerate(ROOTS):
         for li, (name, vel) in enumerate(LAYERS):
             q = h2_window(ours, key, vel, nm.TIMES)
@@ -284,18 +265,23 @@ def held_note_table(ours, rec, lines):
             late = [abs(a - b) for t, a, b in zip(nm.TIMES, q, ref) if t >= 1.0 and a is not None and b is not None]
             worst = max(late) if late else None
             falls = "–"
+            where = "%d %s" % (key, name)
             if q[1] is not None and q[3] is not None and ref[1] is not None and ref[3] is not None:
                 ref_falls = ref[3] < ref[1] - 1.0
                 falls = "%+.1f (rec %+.1f)" % (q[3] - q[1], ref[3] - ref[1])
                 if ref_falls and not q[3] < q[1] - 1.0 and starts[3 * ri + li] > 0.15:
-                    verdict = False
+                    falling.append(where)
                     falls += " **flat**"
+            if key >= 55 and q[3] is not None and ref[3] is not None and abs(q[3] - ref[3]) > 5.0:
+                at_one.append(where)
             if key >= 55 and worst is not None and worst > 5.0:
-                verdict = False
+                from_one.append(where)
             lines.append("| %d | %s (%d) | %.2f s | %s | %s | %s |" % (
                 key, name, vel, starts[3 * ri + li], " | ".join(cells), "–" if worst is None else "%.1f" % worst, falls))
-    lines.append("\nfrom root 55 up within ±5 dB from 1 s on, and falling where the recording falls: %s\n" %
-                 ("yes" if verdict else "NO"))
+    verdict = lambda misses: "yes" if not misses else "no (%s)" % ", ".join(misses)
+    lines.append("\nfrom root 55 up within ±5 dB at 1 s: %s; at 1, 2 and 4 s: %s" % (verdict(at_one), verdict(from_one)))
+    lines.append("falling from 0.1 s to 1 s where the recording falls (rows whose loop starts after 0.15 s): %s\n" %
+                 verdict(falling))
 
 
 def bass_attack_table(ours, rec, lines):
