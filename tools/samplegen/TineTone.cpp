@@ -220,9 +220,7 @@ double TineTone::burstAt(long long index, double fundamentalLevel) const {
     // as an octave.
     double sum = 0.0;
     double weight = 1.0;
-    // Where a coil rolls the pickup off, the burst stays below its corner.
-    const double top = recipe_.pickupCornerHz > 0.0 ? recipe_.pickupCornerHz : kBurstTopHz;
-    for (int k = 3; k * recipe_.fundamentalHz < top; ++k) {
+    for (int k = 3; k * recipe_.fundamentalHz < kBurstTopHz; ++k) {
         sum += weight * std::sin(k * phase);
         weight *= kBurstRolloff;
     }
