@@ -192,7 +192,8 @@ def main():
                 held[side] = (x, rate, notes)
         lines.append("| %s | %s |" % (scene, " | ".join("%s / %s" % (cells["ours"][i], cells["recording"][i])
                                                        for i in range(5))))
-    lines += ["", "### Held notes: the tone's own fall at 1 s (dB, envelope divided out) and the sustain's "
+    lines += ["", "### Held notes: the fall 1 s after the attack peak (dB; ours with the engine's envelope divided "
+              "out, the recording as it falls) and the sustain's "
               "ripple from 1 to 3.5 s (dB, its straight-line fall removed), ours / recording\n",
               "| key | vel 40 | vel 64 | vel 100 |", "|---|---|---|---|"]
     rows = {}
