@@ -70,8 +70,10 @@ int play(const PlayerOptions& o) {
         return 0;
     }
 
-    HostedEffect effect(o.module ? *o.module : quillora::host::findModuleBesideProgram(),
-                        "quillora");
+    const std::string module = o.module ? *o.module : quillora::host::findInstalledModule();
+    HostedEffect effect(module, "quillora");
+    std::printf("module: %s\n", module.c_str());
+    std::fflush(stdout);
     const SavedState saved(stateFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
     effect.prepare(jack.sampleRate(), jack.periodFrames());
     restore(effect, saved, o);
@@ -130,6 +132,10 @@ int main(int argc, char** argv) {
         PlayerOptions options = parsePlayerOptions(argc, argv);
         if (options.help) {
             std::fputs(playerUsageText(), stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::puts("quillora " QUILLORA_VERSION);
             return 0;
         }
         return play(options);

@@ -207,9 +207,10 @@ int run(const RenderOptions& o) {
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    const std::string module = o.module ? *o.module : quillora::host::findModuleBesideProgram();
+    const std::string module = o.module ? *o.module : quillora::host::findInstalledModule();
     std::unique_ptr<HostedEffect> effect = preparedEffect(o, module, sequence, warning);
     if (o.list) {
+        std::printf("module: %s\n", module.c_str());
         listModule(*effect, o.program.value_or(0));
         return 0;
     }
@@ -275,6 +276,7 @@ int run(const RenderOptions& o) {
                  std::has_single_bit(o.channels.channels) ? "" : "s",
                  channelRanges(o.channels.channels).c_str(), level.c_str(),
                  levelText(output).c_str(), skippedSummary(selected).c_str());
+    std::fprintf(report, "module: %s\n", module.c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
                        output.peakDbfs(), output.gainDb());
@@ -288,6 +290,10 @@ int main(int argc, char** argv) {
         RenderOptions options = parseCommandLine(argc, argv);
         if (options.help) {
             std::fputs(usageText(), stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::puts("quillora-render " QUILLORA_VERSION);
             return 0;
         }
         return run(options);
