@@ -15,9 +15,12 @@
 #   QUILLORA_INSTALL_DOCDIR   the licence notes
 # Windows builds always install under the prefix; their users get the installer.
 
-# The prefix CMake chose by itself, remembered on the first configure: at
-# install time it stands for "no prefix given".
+# Without a prefix given when configuring, the prefix becomes a path no one
+# types, so that at install time it stands for "no prefix given" and an
+# explicit `--prefix /usr/local` still means /usr/local.
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND NOT WIN32)
+    set(CMAKE_INSTALL_PREFIX "${CMAKE_BINARY_DIR}/no-prefix-given"
+        CACHE PATH "Install prefix; left unset, cmake --install installs for the user" FORCE)
     set(QUILLORA_UNCHOSEN_PREFIX "${CMAKE_INSTALL_PREFIX}" CACHE INTERNAL "")
 endif()
 
