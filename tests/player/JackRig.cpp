@@ -120,28 +120,45 @@ int MidiSender::process(jack_nframes_t frames, void* self) {
 }
 
 long long MidiSender::send(std::vector<std::uint8_t> bytes, int offset, int periodsAhead) {
+    return sendTogether({std::move(bytes)}, offset, periodsAhead);
+}
+
+long long MidiSender::sendTogether(const std::vector<std::vector<std::uint8_t>>& messages,
+                                   int offset, int periodsAhead) {
     while (cycleStart_.load() < 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Slot* free = nullptr;
-    for (Slot& slot : slots_)
-        if (free == nullptr && slot.state.load() == 0)
-            free = &slot;
-    if (free == nullptr || bytes.empty() || bytes.size() > 3)
-        throw std::logic_error("MidiSender: no free slot or a message of a bad size");
-    free->frame =
+    const long long frame =
         cycleStart_.load() + static_cast<long long>(periodsAhead) * cycleFrames_.load() + offset;
-    free->size = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        free->bytes[i] = bytes[i];
-    free->state.store(1, std::memory_order_release);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (free->state.load(std::memory_order_acquire) != 2) {
-        if (std::chrono::steady_clock::now() > end)
-            throw std::runtime_error("MidiSender: the server ran no period");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<Slot*> taken;
+    for (Slot& slot : slots_)
+        if (taken.size() < messages.size() && slot.state.load() == 0)
+            taken.push_back(&slot);
+    if (taken.size() < messages.size())
+        throw std::logic_error("MidiSender: not enough free slots");
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+        const std::vector<std::uint8_t>& bytes = messages[m];
+        if (bytes.empty() || bytes.size() > 3)
+            throw std::logic_error("MidiSender: a message of a bad size");
+        Slot* slot = taken[m];
+        slot->frame = frame;
+        slot->size = bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            slot->bytes[i] = bytes[i];
     }
-    long long at = free->sentAt;
-    free->state.store(0);
+    // Published together, so that one period takes them all.
+    for (Slot* slot : taken)
+        slot->state.store(1, std::memory_order_release);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    long long at = 0;
+    for (Slot* slot : taken) {
+        while (slot->state.load(std::memory_order_acquire) != 2) {
+            if (std::chrono::steady_clock::now() > end)
+                throw std::runtime_error("MidiSender: the server ran no period");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        at = slot->sentAt;
+        slot->state.store(0);
+    }
     return at;
 }
 

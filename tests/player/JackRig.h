@@ -53,6 +53,9 @@ public:
     // into its period, and answers the frame time it was written at once
     // it has been.
     long long send(std::vector<std::uint8_t> bytes, int offset = 0, int periodsAhead = 3);
+    // Several messages at one frame (a chord), as send does one.
+    long long sendTogether(const std::vector<std::vector<std::uint8_t>>& messages, int offset = 0,
+                           int periodsAhead = 3);
     long long now() const { return static_cast<long long>(jack_frame_time(client_)); }
 
 private:

@@ -175,7 +175,7 @@ int play(const PlayerOptions& o) {
         std::printf("following JACK: %.0f Hz, %d frames per period\n", rate, frames);
         std::fflush(stdout);
     };
-    ClipNotice clips(std::chrono::seconds(5));
+    ClipNotice clips(std::chrono::milliseconds(500), std::chrono::seconds(5));
     const int volume = effect.findParameter("Volume");
     while (!interrupted && !jack.serverGone() && !(window && window->ended())) {
         if (window)
