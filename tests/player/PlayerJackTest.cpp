@@ -344,6 +344,7 @@ TEST_F(PlayerJackTest, ASavedProgramThatCannotBeReadIsSetAsideAndTheDefaultUsed)
     EXPECT_THAT(player.errors(), HasSubstr("set aside as " + (folder / "program.damaged").string() +
                                            "; program 0 is used"));
     EXPECT_EQ(stopPlayer(), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder / "program")); // else reading it waits
     EXPECT_EQ(readFile(folder / "program"), "0\n");
 
     std::filesystem::remove(folder / "program");
@@ -351,6 +352,7 @@ TEST_F(PlayerJackTest, ASavedProgramThatCannotBeReadIsSetAsideAndTheDefaultUsed)
     ChildProcess& zero = startPlayer();
     EXPECT_THAT(zero.errors(), HasSubstr("program.damaged-2"));
     EXPECT_EQ(stopPlayer(), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder / "program"));
     EXPECT_EQ(readFile(folder / "program"), "0\n");
 }
 
