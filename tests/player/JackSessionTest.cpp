@@ -1,10 +1,11 @@
 // The player's JACK session in this process against a dummy server: a period
 // that JACK announces on its notification thread is applied on the thread
-// that follows it (the player's main thread, which owns the effect), and the
-// periods in between are silent.
+// that follows it (the player's main thread, which owns the effect), and no
+// period renders in between. What was rendered is read from the performer's
+// peak, not from another client of this process: libjack's own handover of
+// port buffers is invisible to ThreadSanitizer.
 #include "JackRig.h"
 
-#include "module/SignalMeasure.h"
 #include "tools/host/HostedEffect.h"
 #include "tools/quillora-player/JackSession.h"
 #include "tools/quillora-player/LivePerformer.h"
@@ -27,7 +28,6 @@ TEST(JackSession, AnAnnouncedPeriodIsAppliedOnTheThreadThatFollowsItAndSilentUnt
     DummyServer server(48000, 256, dir);
     ASSERT_EQ(setenv("JACK_DEFAULT_SERVER", server.name().c_str(), 1), 0);
     MidiSender control(server.name());
-    Recorder recorder(server.name());
     quillora::host::HostedEffect effect(QUILLORA_MODULE_PATH, "quillora");
     effect.prepare(48000.0, 256);
     effect.resume();
@@ -36,19 +36,19 @@ TEST(JackSession, AnAnnouncedPeriodIsAppliedOnTheThreadThatFollowsItAndSilentUnt
     const std::string name = "qtest-session-" + std::to_string(getpid());
     JackSession session(name.c_str());
     session.activate(performer);
-    session.connectAudioTo({recorder.leftPort(), recorder.rightPort()});
 
+    // The loudest sample of the next tenth of a second.
     const auto level = [&] {
-        const long long from = control.now() + 256;
-        const std::vector<float> x = recorder.left(from, from + 4800);
-        return rms(x, 0, x.size());
+        performer.takePeak();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return performer.takePeak();
     };
     keyboard.push({0x90, 60, 100});
     EXPECT_GT(level(), 1e-3) << "the held note sounds";
 
     ASSERT_EQ(jack_set_buffer_size(control.client(), 128), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(level(), 0.0) << "a period rendered before the change was applied";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(level(), 0.0f) << "a period rendered before the change was applied";
 
     std::thread::id appliedOn;
     int appliedFrames = 0;

@@ -77,7 +77,14 @@ void JackSession::activate(LivePerformer& performer) {
 }
 
 void JackSession::deactivate() {
-    if (active_ && !serverGone_.load())
+    if (!active_)
+        return;
+    // A server that went away cannot deactivate us, and its process thread
+    // may still be in a period: the gate stops renders either way, and its
+    // handover shows the performer free to the thread that drops it.
+    gate_.close();
+    gate_.awaitIdle();
+    if (!serverGone_.load())
         jack_deactivate(client_);
     active_ = false;
 }

@@ -33,7 +33,8 @@ public:
     std::string clientName() const { return jack_get_client_name(client_); }
 
     void activate(LivePerformer& performer);
-    // Stops the process callback; the performer is free after it.
+    // Stops the process callback, also after the server went away; the
+    // performer is free after it.
     void deactivate();
 
     // Main thread. When JACK has announced a rate or period that differs
