@@ -19,7 +19,9 @@ reports="$root/build/linux-tsan/player-tsan-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 # Reports go to files: the players the tests start write theirs there too.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 log_path=$reports/report suppressions=$root/tests/player/ThreadSanitizer.supp ${TSAN_OPTIONS:-}"
+# No halt: a test program that stopped at once would leave its servers and
+# players running.
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66 log_path=$reports/report suppressions=$root/tests/player/ThreadSanitizer.supp ${TSAN_OPTIONS:-}"
 status=0
 for program in player_parts_test player_realtime_test player_jack_test; do
     timeout 600 "$tests/$program" --gtest_brief=1 || status=1

@@ -36,39 +36,54 @@ jack_client_t* openClient(const std::string& server, const char* name) {
 }
 
 DummyServer::DummyServer(int sampleRate, int periodFrames, const std::filesystem::path& logDir)
-    : name_(uniqueServerName()), rate_(sampleRate), period_(periodFrames) {
+    : name_(uniqueServerName()), rate_(sampleRate), period_(periodFrames), logDir_(logDir) {
+    if (!launch())
+        throw std::runtime_error("jackd did not start: " + process_->errors());
+}
+
+bool DummyServer::launch() {
     // -r: no realtime scheduling, which a test machine may not grant. -S and
     // a long -t: every period waits for the whole graph, so that a busy
     // machine delays periods instead of skipping clients (an xrun would drop
     // the period's MIDI or recording).
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/jackd", "-r", "-S", "-t", "1000", "-n", name_, "-d",
-                                 "dummy", "-r", std::to_string(sampleRate), "-p",
-                                 std::to_string(periodFrames)},
-        std::vector<std::string>{}, logDir / name_);
+                                 "dummy", "-r", std::to_string(rate_), "-p",
+                                 std::to_string(period_)},
+        std::vector<std::string>{}, logDir_ / name_);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end && process_->running()) {
         if (jack_client_t* probe = openClient(name_, uniqueClientName("probe").c_str())) {
             jack_client_close(probe);
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw std::runtime_error("jackd did not start: " + process_->errors());
+    return false;
 }
 
 DummyServer::~DummyServer() {
     stop();
 }
 
+// Whether it ended on SIGTERM in time; else it is killed.
+bool DummyServer::terminate() {
+    process_->signal(SIGTERM);
+    if (process_->wait(std::chrono::seconds(5)))
+        return true;
+    process_->signal(SIGKILL);
+    process_->wait(std::chrono::seconds(5));
+    return false;
+}
+
 void DummyServer::stop() {
     if (!process_)
         return;
-    process_->signal(SIGTERM);
-    if (!process_->wait(std::chrono::seconds(5))) {
-        process_->signal(SIGKILL);
-        process_->wait(std::chrono::seconds(5));
-    }
+    // A killed server keeps its entry in JACK's registry of servers (a few
+    // for the whole machine) until a server of the same name starts: one
+    // more start, and a clean end, gives it back.
+    if (!terminate() && launch())
+        terminate();
     process_.reset();
     // Semaphores of clients that died with the server stay behind; the
     // server's unique name makes them ours alone.

@@ -33,8 +33,12 @@ public:
     bool running() { return process_ && process_->running(); }
 
 private:
+    bool launch();
+    bool terminate();
+
     std::string name_;
     int rate_, period_;
+    std::filesystem::path logDir_;
     std::unique_ptr<ChildProcess> process_;
 };
 
