@@ -1,7 +1,9 @@
-// Render cost per voice-frame in 512-frame blocks at 4 to 32 voices, with and
-// without overdrive, 32- and 64-bit output: the scalar, SSE2 and AVX2 voice-mix
-// paths and the frame-major reference; a silent block against today's full
-// stages; update; note-on. Checks bit-identity of every path before measuring.
+// Render cost per frame in 512-frame blocks at 48 kHz, 1 to 32 voices, with
+// and without overdrive, 32- and 64-bit output: every voice-mix path forced,
+// the path chosen for the voice count and the frame-major reference, each
+// against the scalar path; a silent block against the LFO recursion alone and
+// against its stages in full; update; note-on. Checks bit-identity of every
+// way before measuring.
 #include "RatioReporter.h"
 #include "support/AvailableVoiceMixPaths.h"
 #include "support/EngineHarness.h"
@@ -27,6 +29,7 @@ namespace {
 using namespace quillora::test;
 
 constexpr int kBlock = 512;
+constexpr float kSampleRate = 48000.0f;
 
 // A sustaining sound (Decay far above 1 keeps the 32 voices from fading),
 // with treble, tremolo and overdrive working so that every stage costs.
@@ -50,7 +53,7 @@ Program plainProgram() {
 }
 
 std::unique_ptr<EngineHarness> sounding(int voices, const Program& program) {
-    auto h = std::make_unique<EngineHarness>(program, 44100.0f, Renderer::production);
+    auto h = std::make_unique<EngineHarness>(program, kSampleRate, Renderer::production);
     std::vector<Midi> notes;
     for (int i = 0; i < voices; ++i)
         notes.push_back(noteOn(0, 36 + i * 2, 60 + i));
@@ -59,17 +62,33 @@ std::unique_ptr<EngineHarness> sounding(int voices, const Program& program) {
     return h;
 }
 
-// One block through the engine with the given voice-mix path, or through the
-// frame-major reference when there is none.
+// How a block is rendered: on one forced voice-mix path, on the path the
+// engine chooses for the voice count, or by the frame-major reference.
+struct Way {
+    enum Kind { forced, chosen, reference };
+    std::string name;
+    Kind kind;
+    VoiceMixPath path;
+};
+
+std::vector<Way> everyWay() {
+    std::vector<Way> ways;
+    for (VoiceMixPath path : availableVoiceMixPaths())
+        ways.push_back({voiceMixPathName(path), Way::forced, path});
+    ways.push_back({"chosen", Way::chosen, VoiceMixPath::scalar});
+    ways.push_back({"reference", Way::reference, VoiceMixPath::scalar});
+    return ways;
+}
+
 template <typename Sample>
-void renderBlock(EngineHarness& h, const VoiceMixPath* path, Sample* left, Sample* right) {
+void renderBlock(EngineHarness& h, const Way& way, Sample* left, Sample* right) {
     h.engine.update(h.program, h.sampleRate);
-    if (path) {
-        forceVoiceMixPath(*path);
-        h.engine.render(h.program, left, right, kBlock);
-    } else {
+    if (way.kind == Way::reference) {
         referenceRender(h.engine, h.program, left, right, kBlock);
+        return;
     }
+    forceVoiceMixPath(way.kind == Way::forced ? std::optional(way.path) : std::nullopt);
+    h.engine.render(h.program, left, right, kBlock);
 }
 
 double median(std::vector<double>& v) {
@@ -77,39 +96,42 @@ double median(std::vector<double>& v) {
     return v[v.size() / 2];
 }
 
-// Today's scalar path, the SSE2 and AVX2 paths and the frame-major reference
-// in one loop, block for block, each block timed on its own: a busy machine
-// slows all alike, and the medians ignore preempted blocks.
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::nano>(to - from).count();
+}
+
+// Every available path forced, the path chosen for the voice count, and the
+// frame-major reference in one loop, block for block, each block timed on its
+// own: a busy machine slows all alike, and the medians ignore preempted
+// blocks. Reported per frame and against the scalar path.
 template <typename Sample>
 void renderInterleaved(benchmark::State& state, const Program& program) {
     const int voices = static_cast<int>(state.range(0));
     struct Contender {
-        const char* name;
-        std::optional<VoiceMixPath> path;
+        Way way;
         std::unique_ptr<EngineHarness> harness;
         std::vector<double> times;
     };
     std::vector<Contender> contenders;
-    for (VoiceMixPath path : availableVoiceMixPaths())
-        contenders.push_back({voiceMixPathName(path), path, sounding(voices, program), {}});
-    contenders.push_back({"reference", std::nullopt, sounding(voices, program), {}});
+    for (const Way& way : everyWay())
+        contenders.push_back({way, sounding(voices, program), {}});
     for (Contender& c : contenders)
         c.times.reserve(1 << 16);
-    const VoiceMixPath chosen = voiceMixPath();
     Sample left[kBlock], right[kBlock];
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         for (Contender& c : contenders) {
             const auto t0 = Clock::now();
-            renderBlock(*c.harness, c.path ? &*c.path : nullptr, left, right);
+            renderBlock(*c.harness, c.way, left, right);
             benchmark::DoNotOptimize(left);
             benchmark::ClobberMemory();
             const auto t1 = Clock::now();
             if (c.times.size() < c.times.capacity())
-                c.times.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+                c.times.push_back(nanoseconds(t0, t1));
         }
     }
-    forceVoiceMixPath(chosen);
+    forceVoiceMixPath(std::nullopt);
     for (Contender& c : contenders) {
         if (c.harness->engine.activeVoices != voices)
             state.SkipWithError("voices faded during the run");
@@ -118,16 +140,16 @@ void renderInterleaved(benchmark::State& state, const Program& program) {
     }
     std::map<std::string, double> ns;
     for (Contender& c : contenders) {
-        ns[c.name] = median(c.times) / (kBlock * voices);
-        state.counters[std::string(c.name) + "_ns"] = ns[c.name];
+        ns[c.way.name] = median(c.times) / kBlock;
+        state.counters[c.way.name + "_ns"] = ns[c.way.name];
     }
-    for (const char* path : {"sse2", "avx2"}) {
-        if (!ns.count(path))
-            continue;
-        state.counters[std::string(path) + "/scalar"] = ns[path] / ns["scalar"];
-        state.counters[std::string(path) + "/ref"] = ns[path] / ns["reference"];
-    }
-    state.counters["scalar/ref"] = ns["scalar"] / ns["reference"];
+    for (const auto& [name, value] : ns)
+        if (name != "scalar")
+            state.counters[name + "/scalar"] = value / ns["scalar"];
+    state.SetLabel(std::string("chosen: ") + voiceMixPathName(voiceMixPath(voices)) +
+                   (voiceMixPath(voices) == VoiceMixPath::scalar && voices <= kFramewiseVoices
+                        ? " in the frame loop"
+                        : ""));
 }
 
 void BM_RenderInterleaved(benchmark::State& state, const Program& program, bool floatOutput) {
@@ -138,7 +160,7 @@ void BM_RenderInterleaved(benchmark::State& state, const Program& program, bool 
 }
 
 void renderArguments(benchmark::internal::Benchmark* b) {
-    for (int voices : {4, 8, 13, 16, 32})
+    for (int voices : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 32})
         b->Arg(voices);
     b->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 }
@@ -155,9 +177,10 @@ BENCHMARK_CAPTURE(BM_RenderInterleaved, plain_float, plainProgram(), true)
     ->Name("render/plain/float")
     ->Apply(renderArguments);
 
-// Today's silent block: the treble, LFO and gain stages run in full on zero
-// sums, as the renderer did before it skipped what yields only zeros.
-void todaysSilentBlock(EngineState& e, double* left, double* right) {
+// The silent block in full: the treble, LFO and gain stages run on zero sums,
+// every smoother step taken, as the renderer once did.
+template <typename Sample>
+void fullStagesBlock(EngineState& e, Sample* left, Sample* right) {
     Smoother ts = *e.trebleSmoother, vs = *e.volumeSmoother;
     double lowL = e.trebleLowLeft, lowR = e.trebleLowRight, s = e.lfoSin, c = e.lfoCos;
     for (int f = 0; f < kBlock; ++f) {
@@ -172,8 +195,8 @@ void todaysSilentBlock(EngineState& e, double* left, double* right) {
         l += l * e.modDepthLeft * c;
         r += r * e.modDepthRight * c;
         const double g = vs.step(e.masterGain);
-        left[f] = g * l;
-        right[f] = g * r;
+        left[f] = static_cast<Sample>(g * l);
+        right[f] = static_cast<Sample>(g * r);
     }
     *e.trebleSmoother = ts;
     *e.volumeSmoother = vs;
@@ -183,28 +206,29 @@ void todaysSilentBlock(EngineState& e, double* left, double* right) {
     e.lfoCos = c;
 }
 
-// A block with no voice sounding, through the engine and through today's
-// stages, block for block; and the LFO recursion alone, which every silent
-// block must still run and which bounds how cheap one can be.
-void BM_SilentInterleaved(benchmark::State& state) {
-    EngineHarness engine(busyProgram());
-    EngineHarness today(busyProgram());
-    today.engine.update(today.program, today.sampleRate);
-    double left[kBlock], right[kBlock];
+// A block with no voice sounding (update and render, on the path the engine
+// chooses), the same block's stages in full, and the LFO recursion alone,
+// which every silent block must still run and which bounds how cheap one can
+// be: block for block.
+template <typename Sample>
+void silentInterleaved(benchmark::State& state) {
+    EngineHarness engine(busyProgram(), kSampleRate);
+    EngineHarness full(busyProgram(), kSampleRate);
+    full.engine.update(full.program, full.sampleRate);
+    Sample left[kBlock], right[kBlock];
     double s = 0.0, c = 1.0;
-    const double step = today.engine.lfoStep;
-    const VoiceMixPath chosen = voiceMixPath();
-    std::vector<double> engineTimes, todayTimes, lfoTimes;
-    for (auto* v : {&engineTimes, &todayTimes, &lfoTimes})
+    const double step = full.engine.lfoStep;
+    const Way chosen{"chosen", Way::chosen, VoiceMixPath::scalar};
+    std::vector<double> engineTimes, fullTimes, lfoTimes;
+    for (auto* v : {&engineTimes, &fullTimes, &lfoTimes})
         v->reserve(1 << 18);
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        renderBlock(engine, &chosen, left, right);
+        renderBlock(engine, chosen, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        todaysSilentBlock(today.engine, left, right);
+        fullStagesBlock(full.engine, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
@@ -216,21 +240,22 @@ void BM_SilentInterleaved(benchmark::State& state) {
         benchmark::DoNotOptimize(c);
         const auto t3 = Clock::now();
         if (engineTimes.size() < engineTimes.capacity()) {
-            engineTimes.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
-            todayTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
-            lfoTimes.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count());
+            engineTimes.push_back(nanoseconds(t0, t1));
+            fullTimes.push_back(nanoseconds(t1, t2));
+            lfoTimes.push_back(nanoseconds(t2, t3));
         }
     }
     if (engineTimes.empty())
         return;
-    const double e = median(engineTimes), t = median(todayTimes), l = median(lfoTimes);
-    state.counters["engine_ns_per_frame"] = e / kBlock;
-    state.counters["today_ns_per_frame"] = t / kBlock;
-    state.counters["lfo_alone_ns_per_frame"] = l / kBlock;
-    state.counters["engine/today"] = e / t;
-    state.counters["lfo_alone/today"] = l / t;
+    const double e = median(engineTimes), f = median(fullTimes), l = median(lfoTimes);
+    state.counters["engine_ns"] = e / kBlock;
+    state.counters["full_stages_ns"] = f / kBlock;
+    state.counters["lfo_alone_ns"] = l / kBlock;
+    state.counters["engine/lfo_alone"] = e / l;
+    state.counters["full_stages/lfo_alone"] = f / l;
 }
-BENCHMARK(BM_SilentInterleaved)->Name("silent/interleaved")->MinTime(1.0);
+BENCHMARK_TEMPLATE(silentInterleaved, float)->Name("silent/float")->MinTime(1.0);
+BENCHMARK_TEMPLATE(silentInterleaved, double)->Name("silent/double")->MinTime(1.0);
 
 void BM_Update(benchmark::State& state) {
     EngineHarness h(busyProgram());
@@ -253,26 +278,41 @@ void BM_NoteOn(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteOn)->Name("note-on")->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.1);
 
-// Every available path against the reference, bit for bit, before measuring.
+// Every way against the reference, bit for bit, before measuring.
 bool identicalRenders() {
+    bool identical = true;
     for (const Program& program : {busyProgram(), plainProgram()}) {
-        for (int voices : {13, 32}) {
+        for (int voices : {1, 3, 6, 13, 32}) {
             auto ref = sounding(voices, program);
-            std::vector<std::pair<VoiceMixPath, std::unique_ptr<EngineHarness>>> paths;
-            for (VoiceMixPath path : availableVoiceMixPaths())
-                paths.emplace_back(path, sounding(voices, program));
+            const Way reference{"reference", Way::reference, VoiceMixPath::scalar};
+            std::vector<std::pair<Way, std::unique_ptr<EngineHarness>>> ways;
+            for (const Way& way : everyWay())
+                if (way.kind != Way::reference)
+                    ways.emplace_back(way, sounding(voices, program));
             double pl[kBlock], pr[kBlock], rl[kBlock], rr[kBlock];
             for (int block = 0; block < 50; ++block) {
-                renderBlock(*ref, nullptr, rl, rr);
-                for (auto& [path, h] : paths) {
-                    renderBlock(*h, &path, pl, pr);
+                renderBlock(*ref, reference, rl, rr);
+                for (auto& [way, h] : ways) {
+                    renderBlock(*h, way, pl, pr);
                     if (std::memcmp(pl, rl, sizeof pl) != 0 || std::memcmp(pr, rr, sizeof pr) != 0)
-                        return false;
+                        identical = false;
                 }
             }
         }
     }
-    return true;
+    forceVoiceMixPath(std::nullopt);
+    return identical;
+}
+
+// Which path the engine takes for each voice count.
+void printChoices() {
+    std::printf("voice-mix path chosen by voice count:");
+    for (int voices = 1; voices <= kNumVoices; ++voices) {
+        const VoiceMixPath path = voiceMixPath(voices);
+        std::printf(" %d:%s%s", voices, voiceMixPathName(path),
+                    path == VoiceMixPath::scalar && voices <= kFramewiseVoices ? "(frames)" : "");
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -280,10 +320,10 @@ bool identicalRenders() {
 
 int main(int argc, char** argv) {
     const bool identical = quillora::bench::identicalRenders();
-    std::printf("every voice-mix path bit-identical to the reference over 50 blocks: %s\n",
+    std::printf("every voice-mix path and the choice by voice count bit-identical to the "
+                "reference over 50 blocks: %s\n",
                 identical ? "yes" : "NO");
-    std::printf("voice-mix path chosen for this CPU: %s\n",
-                quillora::voiceMixPathName(quillora::voiceMixPath()));
+    quillora::bench::printChoices();
     benchmark::Initialize(&argc, argv);
     quillora::bench::RatioReporter reporter({});
     benchmark::RunSpecifiedBenchmarks(&reporter);

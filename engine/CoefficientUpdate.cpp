@@ -1,11 +1,10 @@
 // update: the current program's thirteen values turned into coefficients.
 // Every formula is applied as it stands; only results that would overflow, give
-// NaN or an out-of-range integer are limited (see Limits.h).
+// NaN or an out-of-range integer are limited (see Limits.h). The exponentials
+// are taken again only when their arguments change.
 #include "engine/EngineState.h"
 
 #include "engine/NumericLimits.h"
-
-#include <cmath>
 
 namespace quillora {
 
@@ -19,10 +18,10 @@ void EngineState::update(const Program& program, float sampleRate) {
 
     const double treble = p(kTreble);
     trebleGain = limitMagnitude(treble * 4.0 * treble - 1.0, kCoefficientLimit);
-    trebleCoeff = 1.0 - std::exp(-invSampleRate * (treble > 0.5 ? 14000.0 : 5000.0));
+    trebleCoeff = 1.0 - trebleExp(-invSampleRate * (treble > 0.5 ? 14000.0 : 5000.0));
 
-    lfoStep =
-        limitMagnitude(std::exp(p(kModRate) * 6.22 - 2.61) * (invSampleRate * 6.283), kMaxLfoStep);
+    lfoStep = limitMagnitude(lfoRateExp(p(kModRate) * 6.22 - 2.61) * (invSampleRate * 6.283),
+                             kMaxLfoStep);
 
     const double modAmt = p(kModAmt);
     if (modWheel > 0.05) {

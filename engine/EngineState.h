@@ -11,6 +11,7 @@
 
 #include "engine/KeyGroup.h"
 #include "engine/Limits.h"
+#include "engine/MemoizedExp.h"
 #include "engine/Program.h"
 #include "engine/Smoother.h"
 #include "engine/StretchBuffer.h"
@@ -78,6 +79,8 @@ struct EngineState {
     std::int32_t queuedEvents = 0; // triples in pendingEvents
     std::atomic<std::int32_t> publishedActiveVoices{0}; // activeVoices for other threads
     std::unique_ptr<StretchBuffer> stretch;             // voice sums of one render pass
+    MemoizedExp trebleExp; // update's exponentials, reused while their arguments stay
+    MemoizedExp lfoRateExp;
 
     // Points at the constant key groups and the shared table (preparing it if
     // this is the process's first engine), allocates the pass buffer and

@@ -2,7 +2,9 @@
 // the engine between start and stop. Calls nothing.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace quillora {
 
@@ -24,6 +26,15 @@ struct Smoother {
         s.coeff = c;
         s.inputGain = 1.0 - c;
         return s;
+    }
+
+    // Whether a step towards target would return the value it has, bit for
+    // bit, so that every later one does too and the steps may be left out.
+    // Never for NaN. Any thread.
+    bool settled(double target) const {
+        const double next = target * inputGain + coeff * value;
+        return !snap && next == value &&
+               std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(value);
     }
 
     // Audio thread, once per frame.

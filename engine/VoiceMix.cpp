@@ -1,5 +1,6 @@
-// Chooses the voice-mix path (CPU features and the shared table, decided once)
-// and routes mixVoices to it.
+// Chooses the voice-mix path for each stretch (by its voice count, among the
+// paths the CPU's features and the shared table allow, decided once) and
+// routes mixVoices to it.
 #include "engine/VoiceMix.h"
 
 #include "engine/SampleTable.h"
@@ -11,52 +12,71 @@ namespace quillora {
 
 namespace {
 
-constexpr int kUndecided = -1;
-// Every thread that finds it undecided decides alike, so no lock is needed.
-std::atomic<int> chosenPath{kUndecided};
+constexpr int kNotForced = -1;
+std::atomic<int> forcedPath{kNotForced};
+
+// From which voice count on each vector path is the fastest choice, widest
+// first; below all of them the scalar path is. Measured block for block by
+// engine_bench (x86-64, AMD Zen 5): AVX2 from 7 voices, below that the scalar
+// path mixing in the frame loop. SSE2 was slower than the scalar path at every
+// count, so it is never chosen, only forced.
+struct Crossover {
+    VoiceMixPath path;
+    int fromVoices;
+};
+constexpr Crossover kCrossovers[] = {{VoiceMixPath::avx2, kFramewiseVoices + 1}};
 
 bool cpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
-VoiceMixPath bestPath() {
-    for (VoiceMixPath path : {VoiceMixPath::avx2, VoiceMixPath::sse2})
-        if (voiceMixPathAvailable(path))
-            return path;
-    return VoiceMixPath::scalar;
+// Bit p set where path p is available, once known. Every thread that finds it
+// unknown works out the same set, so no lock is needed.
+std::atomic<unsigned> knownPaths{0};
+
+unsigned availablePaths() {
+    unsigned set = knownPaths.load(std::memory_order_relaxed);
+    if (set == 0) {
+        set = 1u << static_cast<int>(VoiceMixPath::scalar);
+        if (sharedSampleTableFitsNarrowInterpolation()) {
+            set |= 1u << static_cast<int>(VoiceMixPath::sse2);
+            if (cpuHasAvx2())
+                set |= 1u << static_cast<int>(VoiceMixPath::avx2);
+        }
+        knownPaths.store(set, std::memory_order_relaxed);
+    }
+    return set;
 }
 
 } // namespace
 
 bool voiceMixPathAvailable(VoiceMixPath path) {
-    switch (path) {
-    case VoiceMixPath::scalar:
-        return true;
-    case VoiceMixPath::sse2:
-        return sharedSampleTableFitsNarrowInterpolation();
-    case VoiceMixPath::avx2:
-        return sharedSampleTableFitsNarrowInterpolation() && cpuHasAvx2();
-    }
-    return false;
+    return (availablePaths() >> static_cast<int>(path) & 1u) != 0;
 }
 
-VoiceMixPath voiceMixPath() {
-    int path = chosenPath.load(std::memory_order_relaxed);
-    if (path == kUndecided) {
-        path = static_cast<int>(bestPath());
-        int expected = kUndecided;
-        if (!chosenPath.compare_exchange_strong(expected, path, std::memory_order_relaxed))
-            path = expected;
-    }
-    return static_cast<VoiceMixPath>(path);
+VoiceMixPath voiceMixPath(int voices) {
+    const int forced = forcedPath.load(std::memory_order_relaxed);
+    if (forced != kNotForced)
+        return static_cast<VoiceMixPath>(forced);
+    for (const Crossover& c : kCrossovers)
+        if (voices >= c.fromVoices && voiceMixPathAvailable(c.path))
+            return c.path;
+    return VoiceMixPath::scalar;
 }
 
-bool forceVoiceMixPath(VoiceMixPath path) {
-    if (!voiceMixPathAvailable(path))
+bool forceVoiceMixPath(std::optional<VoiceMixPath> path) {
+    if (path && !voiceMixPathAvailable(*path))
         return false;
-    chosenPath.store(static_cast<int>(path), std::memory_order_relaxed);
+    forcedPath.store(path ? static_cast<int>(*path) : kNotForced, std::memory_order_relaxed);
     return true;
+}
+
+std::optional<VoiceMixPath> forcedVoiceMixPath() {
+    const int forced = forcedPath.load(std::memory_order_relaxed);
+    if (forced == kNotForced)
+        return std::nullopt;
+    return static_cast<VoiceMixPath>(forced);
 }
 
 const char* voiceMixPathName(VoiceMixPath path) {
@@ -71,9 +91,9 @@ const char* voiceMixPathName(VoiceMixPath path) {
     return "?";
 }
 
-void mixVoices(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
-               int frames) {
-    switch (voiceMixPath()) {
+void mixVoices(VoiceMixPath path, Voice* voices, int count, const std::int16_t* table, double drive,
+               double* sums, int frames) {
+    switch (path) {
     case VoiceMixPath::avx2:
         mixVoicesAvx2(voices, count, table, drive, sums, frames);
         return;

@@ -1,13 +1,15 @@
 // The voice mix: every voice in use interpolated, enveloped, overdriven and
 // panned into per-frame stereo sums. Three interchangeable paths give the same
 // bits: a scalar one with 64-bit interpolation, and SSE2 and AVX2 ones that run
-// 4 or 8 voices side by side in vector lanes. The path is chosen once from the
-// CPU's features and the sample table. Calls nothing outside engine/.
+// 4 or 8 voices side by side in vector lanes. Each stretch takes the path that
+// is fastest for its number of voices among those the CPU and the sample table
+// allow. Calls nothing outside engine/.
 #pragma once
 
 #include "engine/Voice.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace quillora {
 
@@ -17,19 +19,28 @@ enum class VoiceMixPath : int {
     avx2,
 };
 
+// On the scalar path a stretch with at most this many voices mixes them
+// inside the renderer's frame loop, where their work overlaps the LFO's
+// dependent chain, instead of in a pass of their own (mixVoices).
+inline constexpr int kFramewiseVoices = 6;
+
 // Adds voices[0..count) into sums (left and right of frame f at 2f and 2f + 1)
 // for the given frames, voice by voice in order for every frame, and advances
-// the voices' positions and levels. Audio thread.
-void mixVoices(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
-               int frames);
+// the voices' positions and levels, on the given available path. Audio thread.
+void mixVoices(VoiceMixPath path, Voice* voices, int count, const std::int16_t* table, double drive,
+               double* sums, int frames);
 
-// The path mixVoices takes. Any thread.
-VoiceMixPath voiceMixPath();
+// The path a stretch with this many voices takes: the forced one, if any, else
+// the fastest available one for the count. Any thread.
+VoiceMixPath voiceMixPath(int voices);
 // Whether this CPU and the shared table allow the path. Any thread.
 bool voiceMixPathAvailable(VoiceMixPath path);
-// Test hook: makes every engine of the process take the path from its next
-// render pass on; false (and no change) where it is not available. Any thread.
-bool forceVoiceMixPath(VoiceMixPath path);
+// Test hook: makes every engine of the process take the path at every voice
+// count from its next stretch on; false (and no change) where it is not
+// available. nullopt returns to the choice by voice count. Any thread.
+bool forceVoiceMixPath(std::optional<VoiceMixPath> path);
+// The path forced by the hook, or nullopt. Any thread.
+std::optional<VoiceMixPath> forcedVoiceMixPath();
 
 const char* voiceMixPathName(VoiceMixPath path);
 

@@ -1,6 +1,6 @@
 // The voice mix eight voices wide with AVX2. The only file compiled with
 // -mavx2 (and without FMA); called only where the CPU has AVX2. Calls the
-// SSE2 kernel for a short last group.
+// scalar kernel for a short last group.
 #include "engine/VoiceMixLanes.h"
 
 #include <immintrin.h>
@@ -45,15 +45,16 @@ struct Avx2Lanes {
 
 } // namespace
 
-// A last group of at most four voices goes to the four-lane kernel, which
-// does half the work of eight lanes with four of them empty.
+// A last group of at most five voices goes to the scalar kernel, which
+// mixes so few faster than eight lanes with three or more of them empty.
 void mixVoicesAvx2(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
                    int frames) {
+    constexpr int kScalarRest = 5;
     const int rest = count % Avx2Lanes::kVoices;
-    const int wide = rest > 0 && rest <= 4 ? count - rest : count;
+    const int wide = rest <= kScalarRest ? count - rest : count;
     lanes::mixAll<Avx2Lanes>(voices, wide, table, drive, sums, frames);
     if (wide < count)
-        mixVoicesSse2(voices + wide, count - wide, table, drive, sums, frames);
+        mixVoicesScalar(voices + wide, count - wide, table, drive, sums, frames);
 }
 
 } // namespace quillora

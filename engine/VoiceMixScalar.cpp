@@ -2,7 +2,8 @@
 // table; the floating-point work of four voices runs two lanes wide.
 #include "engine/VoiceMixPaths.h"
 
-#include <algorithm>
+#include "engine/ScalarVoice.h"
+
 #include <cstdint>
 
 namespace quillora {
@@ -11,49 +12,17 @@ namespace {
 
 constexpr int kVoicesPerPass = 4;
 
-// Adds the frames of one voice into the sums. The running state stays in
-// locals and is written back once.
-//
-// Position and fraction run as one 64-bit phase (position << 16 | fraction):
-// adding the increment carries the fraction's overflow into the position,
-// exactly as "fraction += increment; position += fraction >> 16; keep 16 bits"
-// does for the non-negative increments that playNote sets.
+// Adds the frames of one voice into the sums.
 template <bool kOverdrive>
 void mixOneVoice(Voice& voice, const std::int16_t* table, double drive, double* sums, int frames) {
-    std::int64_t phase = (static_cast<std::int64_t>(voice.position) << 16) | voice.fraction;
-    const std::int64_t increment = voice.increment;
-    const std::int64_t wrapAt = (static_cast<std::int64_t>(voice.loopEnd) + 1) << 16;
-    const std::int64_t jump = static_cast<std::int64_t>(voice.loopLength) << 16;
-    const double levelDecay = voice.levelDecay;
-    const double gainLeft = voice.gainLeft;
-    const double gainRight = voice.gainRight;
-    double level = voice.level;
+    ScalarVoice v(voice);
     for (int f = 0; f < frames; ++f) {
-        phase += increment;
-        if (phase >= wrapAt)
-            phase -= jump;
-        const std::int64_t position = phase >> 16;
-        const std::int64_t fraction = phase & 0xFFFF;
-        const std::int64_t a = table[position];
-        const std::int64_t b = table[position + 1];
-        const auto v = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
-        double x = v * level * (1.0 / 32768.0);
-        level *= levelDecay;
-        if constexpr (kOverdrive) {
-            // Selects instead of branching, since the sign of x is
-            // unpredictable: "if x > 0: x -= drive x x, not below -level".
-            const double driven = std::max(x - drive * x * x, -level);
-            x = x > 0.0 ? driven : x;
-        }
-        sums[2 * f] += x * gainLeft;
-        sums[2 * f + 1] += x * gainRight;
+        const double x = v.next<kOverdrive>(table, drive);
+        sums[2 * f] += x * v.gainLeft;
+        sums[2 * f + 1] += x * v.gainRight;
     }
-    voice.position = static_cast<std::int32_t>(phase >> 16);
-    voice.fraction = static_cast<std::int32_t>(phase & 0xFFFF);
-    voice.level = level;
+    v.storeTo(voice);
 }
-
-using Double2 = double __attribute__((vector_size(16)));
 
 // The same for four voices, with the floating-point work done two voices at a
 // time in vector registers (GCC/Clang vector extension, no intrinsics); every
@@ -62,13 +31,8 @@ using Double2 = double __attribute__((vector_size(16)));
 template <bool kOverdrive>
 void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double* sums,
                    int frames) {
-    std::int64_t phase[4], increment[4], wrapAt[4], jump[4];
-    for (int k = 0; k < 4; ++k) {
-        phase[k] = (static_cast<std::int64_t>(voice[k].position) << 16) | voice[k].fraction;
-        increment[k] = voice[k].increment;
-        wrapAt[k] = (static_cast<std::int64_t>(voice[k].loopEnd) + 1) << 16;
-        jump[k] = static_cast<std::int64_t>(voice[k].loopLength) << 16;
-    }
+    ScalarVoice stepping[4] = {ScalarVoice(voice[0]), ScalarVoice(voice[1]), ScalarVoice(voice[2]),
+                               ScalarVoice(voice[3])};
     Double2 level01 = {voice[0].level, voice[1].level};
     Double2 level23 = {voice[2].level, voice[3].level};
     const Double2 decay01 = {voice[0].levelDecay, voice[1].levelDecay};
@@ -77,35 +41,14 @@ void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double
     const Double2 left23 = {voice[2].gainLeft, voice[3].gainLeft};
     const Double2 right01 = {voice[0].gainRight, voice[1].gainRight};
     const Double2 right23 = {voice[2].gainRight, voice[3].gainRight};
-    const Double2 scale = {1.0 / 32768.0, 1.0 / 32768.0};
-    const Double2 drive2 = {drive, drive};
-    const Double2 zero = {0.0, 0.0};
     for (int f = 0; f < frames; ++f) {
         std::int32_t v[4];
-        for (int k = 0; k < 4; ++k) {
-            phase[k] += increment[k];
-            if (phase[k] >= wrapAt[k])
-                phase[k] -= jump[k];
-            const std::int64_t position = phase[k] >> 16;
-            const std::int64_t fraction = phase[k] & 0xFFFF;
-            const std::int64_t a = table[position];
-            const std::int64_t b = table[position + 1];
-            v[k] = static_cast<std::int32_t>(a + (((b - a) * fraction) >> 16));
-        }
-        Double2 x01 = {static_cast<double>(v[0]), static_cast<double>(v[1])};
-        Double2 x23 = {static_cast<double>(v[2]), static_cast<double>(v[3])};
-        x01 = x01 * level01 * scale;
-        x23 = x23 * level23 * scale;
-        level01 = level01 * decay01;
-        level23 = level23 * decay23;
-        if constexpr (kOverdrive) {
-            Double2 d01 = x01 - drive2 * x01 * x01;
-            Double2 d23 = x23 - drive2 * x23 * x23;
-            d01 = d01 < -level01 ? -level01 : d01;
-            d23 = d23 < -level23 ? -level23 : d23;
-            x01 = x01 > zero ? d01 : x01;
-            x23 = x23 > zero ? d23 : x23;
-        }
+        for (int k = 0; k < 4; ++k)
+            v[k] = stepping[k].interpolate(table);
+        const Double2 x01 = envelopeTwo<kOverdrive>(
+            Double2{static_cast<double>(v[0]), static_cast<double>(v[1])}, level01, decay01, drive);
+        const Double2 x23 = envelopeTwo<kOverdrive>(
+            Double2{static_cast<double>(v[2]), static_cast<double>(v[3])}, level23, decay23, drive);
         const Double2 l01 = x01 * left01, l23 = x23 * left23;
         const Double2 r01 = x01 * right01, r23 = x23 * right23;
         double l = sums[2 * f];
@@ -121,14 +64,12 @@ void mixFourVoices(Voice* voice, const std::int16_t* table, double drive, double
         sums[2 * f] = l;
         sums[2 * f + 1] = r;
     }
-    for (int k = 0; k < 4; ++k) {
-        voice[k].position = static_cast<std::int32_t>(phase[k] >> 16);
-        voice[k].fraction = static_cast<std::int32_t>(phase[k] & 0xFFFF);
-    }
-    voice[0].level = level01[0];
-    voice[1].level = level01[1];
-    voice[2].level = level23[0];
-    voice[3].level = level23[1];
+    stepping[0].level = level01[0];
+    stepping[1].level = level01[1];
+    stepping[2].level = level23[0];
+    stepping[3].level = level23[1];
+    for (int k = 0; k < 4; ++k)
+        stepping[k].storeTo(voice[k]);
 }
 
 void mixFour(Voice* voice, const std::int16_t* table, double drive, double* sums, int frames) {

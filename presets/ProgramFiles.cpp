@@ -4,10 +4,12 @@
 #include "presets/RegularFileReading.h"
 #include "presets/SafeFileWrite.h"
 
+#include <algorithm>
 #include <istream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace quillora {
 namespace {
@@ -56,6 +58,8 @@ FileReadResult readPreset(std::istream& in, Program& program, const RejectedLine
         return header;
     std::string line;
     readLine(in, line); // a missing line reads as empty and changes nothing
+    if (in.bad())
+        return FileReadResult::unreadable; // a line cut short by a read error
     program.parseLine(line);
     if (rejected && !acceptsProgramLine(line))
         rejected(2);
@@ -66,14 +70,23 @@ FileReadResult readBank(std::istream& in, std::span<Program, kNumPrograms> bank,
                         const RejectedLineSink& rejected) {
     if (const FileReadResult header = checkHeader(in, kBankHeader); header != FileReadResult::ok)
         return header;
+    // Read into a copy first: a read error part-way leaves the bank whole.
+    std::vector<Program> read(bank.begin(), bank.end());
+    std::vector<int> rejectedLines;
     std::string line;
     // Every line takes the next slot, accepted or not; lines past the last
     // slot are never read.
-    for (size_t slot = 0; slot < bank.size() && readLine(in, line); ++slot) {
-        bank[slot].parseLine(line);
-        if (rejected && !acceptsProgramLine(line))
-            rejected(static_cast<int>(slot) + 2);
+    for (size_t slot = 0; slot < read.size() && readLine(in, line); ++slot) {
+        read[slot].parseLine(line);
+        if (!acceptsProgramLine(line))
+            rejectedLines.push_back(static_cast<int>(slot) + 2);
     }
+    if (in.bad())
+        return FileReadResult::unreadable;
+    std::copy(read.begin(), read.end(), bank.begin());
+    if (rejected)
+        for (const int number : rejectedLines)
+            rejected(number);
     return FileReadResult::ok;
 }
 

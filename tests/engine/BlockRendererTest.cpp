@@ -2,6 +2,7 @@
 #include "support/EngineHarness.h"
 #include "support/ForcedVoiceMixPath.h"
 #include "support/ReferenceRenderer.h"
+#include "support/RendererComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -218,44 +219,6 @@ std::vector<Script> scripts() {
     return s;
 }
 
-// Bitwise: compare representations so that even a zero's sign counts.
-template <typename T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-void expectSameState(const EngineState& a, const EngineState& b) {
-    ASSERT_EQ(a.activeVoices, b.activeVoices);
-    for (int i = 0; i < a.activeVoices; ++i) {
-        ASSERT_EQ(a.voices[i].position, b.voices[i].position) << "voice " << i;
-        ASSERT_EQ(a.voices[i].fraction, b.voices[i].fraction) << "voice " << i;
-        ASSERT_TRUE(sameBits(a.voices[i].level, b.voices[i].level)) << "voice " << i;
-    }
-    ASSERT_TRUE(sameBits(a.lfoSin, b.lfoSin) && sameBits(a.lfoCos, b.lfoCos));
-    ASSERT_TRUE(sameBits(a.trebleLowLeft, b.trebleLowLeft));
-    ASSERT_TRUE(sameBits(a.trebleLowRight, b.trebleLowRight));
-    ASSERT_TRUE(sameBits(a.trebleSmoother->value, b.trebleSmoother->value));
-    ASSERT_TRUE(sameBits(a.volumeSmoother->value, b.volumeSmoother->value));
-}
-
-// One block through both renderers: same output bits and the same state after.
-template <typename Sample>
-void compareBlock(EngineHarness& prod, EngineHarness& ref, const std::vector<Midi>& list,
-                  std::int32_t n, ReferenceTrace* trace = nullptr) {
-    prod.send(list);
-    ref.send(list);
-    std::vector<Sample> pl(n), pr(n), rl(n), rr(n);
-    prod.engine.update(prod.program, prod.sampleRate);
-    prod.engine.render(prod.program, pl.data(), pr.data(), n);
-    ref.engine.update(ref.program, ref.sampleRate);
-    referenceRender(ref.engine, ref.program, rl.data(), rr.data(), n, trace);
-    for (std::int32_t i = 0; i < n; ++i) {
-        ASSERT_TRUE(sameBits(pl[i], rl[i])) << "frame " << i << ": " << pl[i] << " vs " << rl[i];
-        ASSERT_TRUE(sameBits(pr[i], rr[i])) << "frame " << i;
-    }
-    expectSameState(prod.engine, ref.engine);
-}
-
 template <typename Sample>
 void compareRenderers(const Script& script, std::uint32_t seed, ReferenceTrace* trace) {
     EngineHarness prod(script.program, script.sampleRate, Renderer::production);
@@ -298,13 +261,15 @@ TEST_P(EveryVoiceMixPath, MatchesTheFrameMajorReferenceBitForBit) {
 }
 
 // Every voice count, including those that fill a group of 4 or 8 lanes only in
-// part, through blocks from 1 frame up, with and without the clamp firing.
+// part and those on both sides of the frame loop's limit and of the AVX2
+// path's scalar last group, through blocks from 1 frame up, with and without
+// the clamp firing.
 TEST_P(EveryVoiceMixPath, MatchesTheReferenceAtEveryVoiceCountAndBlockSize) {
     const Program clamping = programWith(
         {{kOverdrive, 1.0f}, {kVelSens, 1.0f}, {kDecay, 0.9f}, {kTreble, 0.7f}, {kModAmt, 0.8f}});
     for (bool clamps : {false, true}) {
         const Program program = clamps ? clamping : plainProgram();
-        for (int voices : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17, 27, 31, 32}) {
+        for (int voices : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 17, 27, 31, 32}) {
             SCOPED_TRACE(voices);
             EngineHarness prod(program, 44100.0f, Renderer::production);
             EngineHarness ref(program, 44100.0f, Renderer::reference);
@@ -355,12 +320,17 @@ TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeFo
     if (voiceMixPathAvailable(VoiceMixPath::avx2)) {
         EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::sse2));
     }
-    const VoiceMixPath before = voiceMixPath();
+    ForcedVoiceMixPath byCount(std::nullopt);
+    for (int voices = 1; voices <= kNumVoices; ++voices)
+        EXPECT_TRUE(voiceMixPathAvailable(voiceMixPath(voices))) << voices;
     for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2}) {
         ForcedVoiceMixPath forced(path);
-        EXPECT_EQ(voiceMixPath() == path, voiceMixPathAvailable(path)) << voiceMixPathName(path);
+        const bool available = voiceMixPathAvailable(path);
+        EXPECT_EQ(forcedVoiceMixPath() == path, available) << voiceMixPathName(path);
+        for (int voices : {1, 5, kNumVoices})
+            EXPECT_EQ(voiceMixPath(voices) == path, available) << voiceMixPathName(path);
     }
-    EXPECT_EQ(voiceMixPath(), before);
+    EXPECT_EQ(forcedVoiceMixPath(), std::nullopt);
 }
 
 TEST(VoiceMix, NeighbourCheckAdmitsStepsUpTo32767Only) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace quillora {
 namespace {
@@ -79,6 +81,42 @@ TEST(CoefficientUpdate, ModRateGivesTheDocumentedLfoRates) {
         EngineHarness h(programWith({{kModRate, value}}), 48000.0f);
         const double rate = updated(h).lfoStep * 48000.0 / 6.283;
         EXPECT_NEAR(rate / hz, 1.0, 0.01) << value;
+    }
+}
+
+// update keeps its exponentials while their arguments stay: after any change,
+// and after a reset, its coefficients must be those of a fresh engine.
+TEST(CoefficientUpdate, EachUpdateGivesTheCoefficientsOfAFreshEngine) {
+    struct Step {
+        int parameter;
+        float value;
+        float sampleRate;
+        bool resetFirst;
+    };
+    const Step steps[] = {
+        {kModRate, 0.65f, 44100.0f, false}, {kModRate, 0.65f, 44100.0f, false},
+        {kModRate, 0.3f, 44100.0f, false},  {kTreble, 0.4f, 44100.0f, false},
+        {kTreble, 0.6f, 44100.0f, false},   {kTreble, 0.8f, 44100.0f, false},
+        {kTreble, 0.8f, 96000.0f, false},   {kModRate, NAN, 96000.0f, false},
+        {kModRate, 0.65f, 96000.0f, true},  {kTreble, 0.4f, 0.0f, false},
+        {kTreble, 0.4f, 44100.0f, true},
+    };
+    EngineHarness kept(defaultProgram());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.parameter << " = " << step.value << " at "
+                                          << step.sampleRate << (step.resetFirst ? " reset" : ""));
+        if (step.resetFirst)
+            kept.engine.reset();
+        kept.program.setValue(step.parameter, step.value);
+        kept.sampleRate = step.sampleRate;
+        EngineHarness fresh(kept.program, step.sampleRate);
+        const EngineState& a = updated(kept);
+        const EngineState& b = updated(fresh);
+        for (double EngineState::*field :
+             {&EngineState::trebleCoeff, &EngineState::lfoStep, &EngineState::trebleGain,
+              &EngineState::invSampleRate, &EngineState::masterGain})
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.*field),
+                      std::bit_cast<std::uint64_t>(b.*field));
     }
 }
 

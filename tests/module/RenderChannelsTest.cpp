@@ -134,6 +134,53 @@ TEST_F(RenderChannels, TheSummarySaysWhatWasLeftOut) {
     }
 }
 
+// Channels chosen by number that hold no notes are named; when nothing that
+// is played holds a note, nothing is rendered.
+TEST_F(RenderChannels, ChosenChannelsWithoutNotesAreNamed) {
+    const fs::path song = write("song.mid", arrangement({}));
+    const fs::path drums = write("drums.mid", arrangement({false, false, true, false, true}));
+    const fs::path empty = write("empty.mid", arrangement({false, false, false, false, true}));
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string says; // the whole of standard error
+    };
+    const std::string prefix = "quillora-render: ";
+    const Case cases[] = {
+        {{"--channel", "1", "--channel", "5", song.string()},
+         0,
+         prefix + "warning: " + song.string() +
+             ": channel 5 holds no notes (see --list-channels)\n"},
+        {{"--channel", "3", "--channel", "5", "--channel", "2", song.string()},
+         0,
+         prefix + "warning: " + song.string() +
+             ": channels 3, 5 hold no notes (see --list-channels)\n"},
+        {{"--channel", "all", song.string()}, 0, ""},
+        {{"--channel", "5", song.string()},
+         1,
+         prefix + song.string() +
+             ": no notes on channel 5; the notes are on channels 1, 2, 10 (see --list-channels)\n"},
+        {{drums.string()},
+         1,
+         prefix + drums.string() +
+             ": no notes on channels 1-9, 11-16; the notes are on channel 10 (see "
+             "--list-channels)\n"},
+        {{"--channel", "all", empty.string()},
+         1,
+         prefix + empty.string() + ": holds no notes; nothing to render\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), {"-q", "-o", (dir_ / "out.wav").string()});
+        const ToolRun r = runTool(args, dir_);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.says);
+        EXPECT_EQ(fs::exists(dir_ / "out.wav"), c.status == 0);
+        fs::remove(dir_ / "out.wav");
+    }
+}
+
 TEST_F(RenderChannels, FollowedProgramChangesSelectPrograms) {
     // The bass ends on GM program 65, which is a slot of ours too.
     const fs::path song = write("song.mid", arrangement({}));

@@ -68,6 +68,64 @@ TEST_F(RenderLevel, NormalizePutsThePeakAtTheAskedLevel) {
     }
 }
 
+// The two renders normalising makes are the same: the written file is the
+// plain render scaled, sample for sample.
+TEST_F(RenderLevel, NormalizeScalesThePlainRenderExactly) {
+    const fs::path midi = loudChord();
+    const Wav plain = render(midi, {"--format", "float"}, "plain.wav");
+    const Wav normalized = render(midi, {"--format", "float", "--normalize"}, "n.wav");
+    ASSERT_EQ(plain.left.size(), normalized.left.size());
+    const float gain = static_cast<float>(std::pow(10.0, -1.0 / 20.0) / peakOf(plain));
+    for (size_t i = 0; i < plain.left.size(); ++i) {
+        ASSERT_NEAR(normalized.left[i], plain.left[i] * gain, 1e-7f) << i;
+        ASSERT_NEAR(normalized.right[i], plain.right[i] * gain, 1e-7f) << i;
+    }
+}
+
+// Address space for the tool, its module and its buffers, but not for the
+// audio of the long renders below.
+constexpr long long kSmallMemory = 96ll << 20;
+
+TEST_F(RenderLevel, NormalizingALongRenderFitsInTheMemoryOfAPlainOne) {
+    // Twenty minutes of notes at 8 kHz: 77 MB as floats, more than the room left.
+    SmfTrack t;
+    for (int note = 0; note < 1200; ++note)
+        t.event(note == 0 ? 0 : 480, {0x90, static_cast<std::uint8_t>(48 + note % 24), 100})
+            .event(480, {0x80, static_cast<std::uint8_t>(48 + note % 24), 0});
+    t.end();
+    const fs::path midi = write("long.mid", smfFile(0, 480, {t}));
+    const ToolRun r =
+        runTool({"-q", "--rate", "8000", "--normalize", "-o", "/dev/null", midi.string()}, dir_,
+                {.memoryLimit = kSmallMemory});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("s, 8000 Hz,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", peak -1.00 dBFS,"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderLevel, RunningOutOfMemorySaysWhileDoingWhat) {
+    // Four million notes in a file of 16 MB, more than the room to read them.
+    SmfTrack t;
+    for (int note = 0; note < 4000000; ++note)
+        t.event(0, {0x90, 60, 64});
+    t.end();
+    const fs::path midi = write("crowd.mid", smfFile(0, 480, {t}));
+    const ToolRun r = runTool({"-q", "-o", (dir_ / "crowd.wav").string(), midi.string()}, dir_,
+                              {.memoryLimit = kSmallMemory});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillora-render: out of memory while reading the MIDI file\n");
+    EXPECT_EQ(files(), std::vector<fs::path>{"crowd.mid"});
+}
+
+// A render that holds no sound at all says so rather than giving -999 dBFS.
+TEST_F(RenderLevel, ASilentRenderIsCalledSilent) {
+    ToolRun run;
+    const Wav w = render(oneNote(), {"--param", "Volume=0"}, "silent.wav", &run);
+    EXPECT_GT(w.info.frames, 48000);
+    EXPECT_EQ(peakOf(w), 0.0);
+    EXPECT_NE(run.out.find("channels 1-9, 11-16, silent\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("999"), std::string::npos) << run.out;
+}
+
 TEST_F(RenderLevel, GainScalesTheFloatOutputExactly) {
     const fs::path midi = loudChord();
     const Wav plain = render(midi, {"--format", "float"}, "plain.wav");

@@ -303,6 +303,82 @@ TEST_F(RenderOutput, ReadOnlyTargetsAndTheInputItselfAreRefusedAndKept) {
                                               "theirs.wav"}));
 }
 
+// The module, the MIDI file, a preset: whichever way the output would reach
+// one of them, by -o or by standard output, it is refused and left alone.
+TEST_F(RenderOutput, NoInputIsEverOverwritten) {
+    const fs::path midi = oneNote();
+    const fs::path preset = write("soft.vkp", {});
+    std::ofstream(preset, std::ios::binary)
+        << "Quillora Preset\r\n0.5 0.5 0.5 0.5 0 0.5 0 0.5 0.5 0 1 0.5 0.5 Soft\r\n";
+    // An installed copy: the tool with the module beside it, which it finds.
+    const fs::path kit = dir_ / "kit";
+    fs::create_directory(kit);
+    fs::copy_file(QUILLORA_RENDER_TOOL, kit / "quillora-render");
+    const fs::path module =
+        fs::path(QUILLORA_RENDER_TOOL).parent_path() / "../../module/Quillora.so";
+    fs::copy_file(module, kit / "Quillora.so");
+    fs::copy_file(module, kit / "m.so");
+    struct Case {
+        std::vector<std::string> args;
+        fs::path standardOutput; // opened for appending, as `>> file` does
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"-o", "Quillora.so", midi.string()}, {}, "Quillora.so: is the input file"},
+        {{"--module", "./m.so", "-o", "./m.so", midi.string()}, {}, "./m.so: is the input file"},
+        {{"-o", "-", midi.string()}, midi, "standard output: is the input file " + midi.string()},
+        {{"--preset", preset.string(), "-o", "-", midi.string()},
+         preset,
+         "standard output: is the input file " + preset.string()},
+        {{"-o", "-", midi.string()}, kit / "Quillora.so", "standard output: is the input file"},
+    };
+    std::vector<std::pair<fs::path, std::string>> kept;
+    for (const fs::path& input : {midi, preset, kit / "Quillora.so", kit / "m.so"})
+        kept.emplace_back(input, fileText(input));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const int out = c.standardOutput.empty()
+                            ? -1
+                            : open(c.standardOutput.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const ToolRun r = runTool(
+            c.args, dir_,
+            {.standardOutput = out, .workingDirectory = kit, .program = kit / "quillora-render"});
+        if (out >= 0)
+            close(out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    for (const auto& [input, bytes] : kept)
+        EXPECT_TRUE(fileText(input) == bytes) << input << " changed";
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(kit))
+        left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"Quillora.so", "m.so", "quillora-render"}));
+}
+
+// A file name on the command line means that file: the module named bare
+// is the one in the current folder, and an empty output name is no name.
+TEST_F(RenderOutput, NamesOnTheCommandLineAreFilesInTheCurrentFolder) {
+    const fs::path midi = oneNote();
+    fs::copy_file(QUILLORA_MODULE_PATH, dir_ / "m.so");
+    const ToolRun bare = runTool({"-q", "--module", "m.so", "-o", "bare.wav", midi.string()}, dir_,
+                                 {.workingDirectory = dir_});
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_GT(peakOf(readWav(dir_ / "bare.wav")), 0.01);
+
+    keep(dir_ / "a4.wav", "an older render");
+    for (const char* option : {"-o", "--output"}) {
+        const ToolRun empty =
+            runTool({"-q", option, "", midi.string()}, dir_, {.workingDirectory = dir_});
+        EXPECT_EQ(empty.status, 2);
+        EXPECT_EQ(empty.err, "quillora-render: " + std::string(option) +
+                                 " wants a file name, or - for standard output (see --help)\n");
+    }
+    EXPECT_TRUE(fileText(dir_ / "a4.wav") == "an older render") << "a4.wav was replaced";
+}
+
 TEST_F(RenderOutput, ADiskThatFillsUpMidWriteKeepsTheOldFile) {
     SmfTrack t;
     t.event(0, {0x90, 60, 100}).event(9600, {0x80, 60, 0}).end(); // ten seconds

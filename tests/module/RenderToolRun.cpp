@@ -4,6 +4,7 @@
 #include "SmfBuilder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <grp.h>
@@ -33,7 +34,8 @@ std::string fileText(const fs::path& path) {
 }
 
 pid_t startTool(std::vector<std::string> args, const fs::path& dir, const Launch& launch) {
-    args.insert(args.begin(), QUILLORA_RENDER_TOOL);
+    args.insert(args.begin(), launch.program.empty() ? std::string(QUILLORA_RENDER_TOOL)
+                                                     : launch.program.string());
     const fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
     std::fflush(nullptr); // or the child writes out what the test had buffered
     pid_t pid = fork();
@@ -48,6 +50,15 @@ pid_t startTool(std::vector<std::string> args, const fs::path& dir, const Launch
             const rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
                                static_cast<rlim_t>(launch.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        for (const int signal : launch.ignoredSignals)
+            std::signal(signal, SIG_IGN);
+        if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0)
+            _exit(124);
+        if (launch.memoryLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(launch.memoryLimit),
+                               static_cast<rlim_t>(launch.memoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
         }
         if (launch.asOrdinaryUser &&
             (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))

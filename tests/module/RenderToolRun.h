@@ -24,7 +24,11 @@ struct ToolRun {
 struct Launch {
     int standardOutput = -1;      // e.g. a pipe; otherwise a file, read into ToolRun::out
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, as a full disk
+    long long memoryLimit = -1;   // RLIMIT_AS in bytes, as a small machine
     bool asOrdinaryUser = false;  // as nobody (the caller must be root)
+    std::filesystem::path workingDirectory{}; // empty: the test's own
+    std::filesystem::path program{};          // empty: the built tool
+    std::vector<int> ignoredSignals{};        // as nohup or a background job leaves them
 };
 
 pid_t startTool(std::vector<std::string> args, const std::filesystem::path& dir,

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -237,6 +239,10 @@ TEST_F(RenderTool, BadInputGetsOneLineAndLeavesNoFileBehind) {
         {{"--bank", (dir_ / "none.vkb").string(), "-o", out},
          1,
          "none.vkb: could not be opened (No such file or directory)"},
+        // Opens, then fails to read: nothing is mapped at offset 0 of /proc/self/mem.
+        {{"--bank", "/proc/self/mem", "-o", out},
+         1,
+         "/proc/self/mem: could not be read (a read error); nothing loaded"},
         {{"--bank", notPreset.string(), "-o", out},
          1,
          "song.vkp: line 1 is not \"Quillora Preset Bank\", so this is not a Quillora preset "
@@ -315,30 +321,55 @@ TEST_F(RenderTool, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
     }
 }
 
-// A render stopped by the user while the WAV is being written: the file
-// under the target's name stays as it was and no partial file is left.
-TEST_F(RenderTool, AnInterruptedRenderLeavesTheOldFileAndNoPartialOne) {
-    // Twenty minutes rendered one frame per block: long enough to be caught
-    // writing, bounded if the signal were lost.
+// A note held for `seconds` at 120 bpm, one tick a half second.
+std::vector<std::uint8_t> heldNote(std::uint32_t seconds) {
     SmfTrack t;
-    t.event(0, {0x90, 60, 100}).event(2400, {0x80, 60, 0}).end();
-    const fs::path midi = write("long.mid", smfFile(0, 1, {t}));
+    t.event(0, {0x90, 60, 100}).event(2 * seconds, {0x80, 60, 0}).end();
+    return smfFile(0, 1, {t});
+}
+
+// One frame per block at a low rate: slow enough to be caught writing.
+std::vector<std::string> slowRender(const fs::path& midi, const fs::path& out) {
+    return {"-q",      "--rate", "8000",        "--format", "16",
+            "--block", "1",      midi.string(), "-o",       out.string()};
+}
+
+// Whether a temporary file in `dir` has more than a header in it, waiting up
+// to five seconds for one.
+bool writingIn(const fs::path& dir, const std::vector<fs::path>& apartFrom = {}) {
+    const auto found = [&] {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".part" && e.file_size() > 4096 &&
+                std::find(apartFrom.begin(), apartFrom.end(), e.path()) == apartFrom.end())
+                return true;
+        return false;
+    };
+    for (int wait = 0; wait < 5000 && !found(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return found();
+}
+
+std::vector<fs::path> partFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".part")
+            found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A render stopped by the user, a closed terminal or a quit key while the
+// WAV is being written: the file under the target's name stays as it was
+// and no partial file is left.
+TEST_F(RenderTool, AnInterruptedRenderLeavesTheOldFileAndNoPartialOne) {
+    // Twenty minutes: bounded if the signal were lost.
+    const fs::path midi = write("long.mid", heldNote(1200));
     const fs::path out = dir_ / "keep.wav";
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal);
         std::ofstream(out) << "an older render";
-        const pid_t pid = startTool({"-q", "--rate", "8000", "--format", "16", "--block", "1",
-                                     midi.string(), "-o", out.string()},
-                                    dir_);
-        auto writing = [&] {
-            for (const auto& e : fs::directory_iterator(dir_))
-                if (e.path().extension() == ".part" && e.file_size() > 4096)
-                    return true;
-            return false;
-        };
-        for (int wait = 0; wait < 5000 && !writing(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(writing());
+        const pid_t pid = startTool(slowRender(midi, out), dir_);
+        EXPECT_TRUE(writingIn(dir_));
         kill(pid, signal);
         const ToolRun r = finishTool(pid, dir_);
         EXPECT_EQ(r.status, 1);
@@ -349,6 +380,71 @@ TEST_F(RenderTool, AnInterruptedRenderLeavesTheOldFileAndNoPartialOne) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<fs::path>{"keep.wav", "long.mid"}));
     }
+}
+
+// Under nohup a closed terminal must not end the render.
+TEST_F(RenderTool, AHangupIgnoredAtStartStaysIgnored) {
+    const fs::path midi = write("ten.mid", heldNote(600));
+    const pid_t pid =
+        startTool(slowRender(midi, dir_ / "out.wav"), dir_, {.ignoredSignals = {SIGHUP}});
+    EXPECT_TRUE(writingIn(dir_));
+    kill(pid, SIGHUP);
+    const ToolRun r = finishTool(pid, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(readWav(dir_ / "out.wav").info.frames, 600 * 8000);
+}
+
+// A render killed outright leaves its temporary file; the next render into
+// that folder removes it, and leaves every file that may still be written:
+// a running render's, one locked by a writer elsewhere (another machine on a
+// shared folder), one named for a running process, another user's.
+TEST_F(RenderTool, TheNextRenderRemovesWhatAKilledOneLeftAndNothingElse) {
+    const fs::path midi = write("long.mid", heldNote(1200));
+    const pid_t killed = startTool(slowRender(midi, dir_ / "killed.wav"), dir_);
+    ASSERT_TRUE(writingIn(dir_));
+    kill(killed, SIGKILL);
+    finishTool(killed, dir_);
+    const std::vector<fs::path> left = partFiles(dir_);
+    ASSERT_EQ(left.size(), 1u);
+
+    // Stopped while writing, so that it still runs whatever the machine's
+    // speed (no ASSERT until it is let go).
+    const pid_t running = startTool(slowRender(midi, dir_ / "running.wav"), dir_);
+    ASSERT_TRUE(writingIn(dir_, left));
+    kill(running, SIGSTOP);
+    const std::vector<fs::path> beforeOthers = partFiles(dir_);
+    const std::string dead = std::to_string(killed);
+    const auto plant = [&](const std::string& name) {
+        std::ofstream(dir_ / name) << "part of a render";
+        return dir_ / name;
+    };
+    const fs::path locked = plant(".quillora-render-" + dead + "-1.part");
+    const int lock = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    std::vector<fs::path> kept = {
+        locked,
+        plant(".quillora-render-" + std::to_string(getpid()) + ".part"),
+        plant(".quillora-render-" + dead + "x.part"),
+        plant("quillora-render-" + dead + ".part"),
+    };
+    if (geteuid() == 0) {
+        const fs::path theirs = plant(".quillora-render-" + dead + "-2.part");
+        EXPECT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        kept.push_back(theirs);
+    }
+
+    const ToolRun next =
+        runTool({"-q", "-o", (dir_ / "next.wav").string(), oneNote().string()}, dir_);
+    EXPECT_EQ(next.status, 0) << next.err;
+    for (const fs::path& part : beforeOthers)
+        EXPECT_EQ(fs::exists(part), part != left.front()) << part;
+    for (const fs::path& part : kept)
+        EXPECT_TRUE(fs::exists(part)) << part;
+    close(lock);
+
+    kill(running, SIGINT);
+    kill(running, SIGCONT);
+    EXPECT_EQ(finishTool(running, dir_).status, 1);
 }
 
 } // namespace

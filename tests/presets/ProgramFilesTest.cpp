@@ -1,11 +1,14 @@
 // Preset and bank files on streams: headers, line ends, short and long banks,
-// and the exact bytes written.
+// read errors part-way, and the exact bytes written.
 #include "presets/ProgramFiles.h"
+#include "presets/RegularFileReading.h"
 
 #include "ProgramFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +120,62 @@ TEST(PresetFileReading, KeepsALoneCarriageReturnInTheName) {
     std::istringstream in(std::string(kPresetHeader) + "\n0 0 0 0 0 0 0 0 0 0 0 0 0 A\rB\r\n");
     ASSERT_EQ(readPreset(in, p), FileReadResult::ok);
     EXPECT_STREQ(p.name(), "A\rB");
+}
+
+// A file whose reads fail once `goodBytes` of its text have been served, as
+// a disk or a network share failing part-way; in a small chunk so that the
+// failure can fall anywhere.
+class FailingFile final : public FileReadBuffer {
+public:
+    FailingFile(std::string text, size_t goodBytes) : text_(std::move(text)), good_(goodBytes) {}
+
+protected:
+    std::ptrdiff_t readSome(char* to, std::size_t room) override {
+        if (at_ >= good_)
+            return at_ >= text_.size() ? 0 : -1;
+        const size_t n = std::min({room, good_ - at_, size_t{7}});
+        std::memcpy(to, text_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string text_;
+    size_t good_, at_ = 0;
+};
+
+TEST(ProgramFileReading, AReadErrorAnywhereChangesNothing) {
+    const std::string bank = bankText(99);
+    const std::string preset =
+        std::string(kPresetHeader) + "\r\n" + lineOf(numberedProgram(7)) + "trailing\r\n";
+    const size_t presetLineEnd = preset.find("trailing");
+    for (size_t good : {size_t{0}, size_t{10}, size_t{22}, size_t{40}, bank.size() / 2,
+                        bank.size() - 3, bank.size() - 1}) {
+        SCOPED_TRACE("bank fails after " + std::to_string(good) + " bytes");
+        Bank programs = untouchedBank();
+        std::vector<int> rejected;
+        FailingFile file(bank, good);
+        std::istream in(&file);
+        EXPECT_EQ(readBank(in, programs, [&](int line) { rejected.push_back(line); }),
+                  FileReadResult::unreadable);
+        EXPECT_TRUE(rejected.empty());
+        for (int slot = 0; slot < kNumPrograms; ++slot)
+            ASSERT_TRUE(sameProgram(programs[slot], untouchedProgram(slot))) << "slot " << slot;
+    }
+    for (size_t good : {size_t{5}, size_t{17}, presetLineEnd - 8, presetLineEnd - 1}) {
+        SCOPED_TRACE("preset fails after " + std::to_string(good) + " bytes");
+        Program program = untouchedProgram();
+        FailingFile file(preset, good);
+        std::istream in(&file);
+        EXPECT_EQ(readPreset(in, program), FileReadResult::unreadable);
+        EXPECT_TRUE(sameProgram(program, untouchedProgram()));
+    }
+    // What lies past what a reader reads cannot fail it.
+    Program program = untouchedProgram();
+    FailingFile file(preset, presetLineEnd);
+    std::istream in(&file);
+    EXPECT_EQ(readPreset(in, program), FileReadResult::ok);
+    EXPECT_TRUE(sameProgram(program, numberedProgram(7)));
 }
 
 TEST(ProgramFileWriting, WritesExactlyTheHeaderAndTheProgramLines) {

@@ -14,7 +14,8 @@ using EntryProc = vst::AEffect* (*)(vst::HostCallback);
 
 class ModuleLoader {
 public:
-    // Loads at once; check loaded() and error().
+    // Loads at once; check loaded() and error(). `path` names a file: a bare
+    // name is the file in the current folder, never a library search.
     explicit ModuleLoader(const std::string& path);
     ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
@@ -28,6 +29,10 @@ public:
     void* symbol(const char* name) const;
 
 private:
+    // `path` as the system loader takes a file rather than a name to search
+    // for: a bare name gains the current folder in front.
+    static std::string fileForLoader(const std::string& path, const char* separators,
+                                     const char* currentFolder);
     // After loading: takes the entry function, or says why there is none.
     void findEntry(const std::string& path);
 

@@ -7,7 +7,7 @@ namespace quillora::host {
 
 ModuleLoader::ModuleLoader(const std::string& path) {
     // RTLD_LOCAL keeps one module's symbols from resolving another's.
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(fileForLoader(path, "/", "./").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* why = dlerror();
         error_ = why != nullptr ? why : "cannot load " + path;

@@ -20,7 +20,8 @@ std::wstring widen(const std::string& text) {
 } // namespace
 
 ModuleLoader::ModuleLoader(const std::string& path) {
-    std::wstring wide = widen(path);
+    // A drive-relative "C:m.dll" is a path too.
+    std::wstring wide = widen(fileForLoader(path, "/\\:", ".\\"));
     handle_ = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());
     if (handle_ == nullptr) {
         error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";

@@ -30,26 +30,27 @@ void handOver(HostedEffect& effect, const Program& program) {
     effect.renameProgram(program.name());
 }
 
-// Asked only after the reader failed, for the message.
+// Asked only after the reader failed, for the message: a file that opens
+// failed while it was read.
 std::string whyUnreadable(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error)
-        return error.message();
+        return "could not be opened (" + error.message() + ")";
     if (!std::filesystem::is_regular_file(status))
-        return "not a regular file";
+        return "could not be opened (not a regular file)";
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
-        return std::strerror(errno);
+        return "could not be opened (" + std::string(std::strerror(errno)) + ")";
     std::fclose(file);
-    return "a read error";
+    return "could not be read (a read error); nothing loaded";
 }
 
 void check(FileKind kind, FileReadResult result, const std::string& path,
            const std::vector<int>& rejected) {
     const bool preset = kind == FileKind::preset;
     if (result == FileReadResult::unreadable)
-        throw std::runtime_error(path + ": could not be opened (" + whyUnreadable(path) + ")");
+        throw std::runtime_error(path + ": " + whyUnreadable(path));
     if (result == FileReadResult::wrongHeader)
         throw std::runtime_error(path + ": line 1 is not \"" +
                                  std::string(preset ? kPresetHeader : kBankHeader) +

@@ -1,6 +1,7 @@
 #include "ChannelSelection.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +19,7 @@ SelectedPerformance selectChannels(const MidiSequence& sequence, const ChannelCh
         } else if (isProgramChange(m) && !choice.followProgramChanges) {
             ++s.ignoredProgramChanges;
         } else {
+            s.playedNotes[static_cast<size_t>(channel - 1)] += isNoteOn(m) ? 1 : 0;
             s.played.messages.push_back(m);
         }
     }
@@ -40,6 +42,43 @@ std::string channelRanges(std::uint16_t channels) {
         c = last;
     }
     return text.empty() ? "none" : text;
+}
+
+namespace {
+
+std::uint16_t channelsWithNotes(const std::array<long long, kMidiChannels>& notes) {
+    std::uint16_t channels = 0;
+    for (int c = 1; c <= kMidiChannels; ++c)
+        if (notes[static_cast<size_t>(c - 1)] > 0)
+            channels |= static_cast<std::uint16_t>(1u << (c - 1));
+    return channels;
+}
+
+std::string channelWord(std::uint16_t channels) {
+    return std::has_single_bit(channels) ? "channel " : "channels ";
+}
+
+} // namespace
+
+NotesCheck checkNotes(const SelectedPerformance& selected, const ChannelChoice& choice,
+                      std::uint16_t named) {
+    const std::uint16_t played = channelsWithNotes(selected.playedNotes);
+    const std::uint16_t elsewhere = channelsWithNotes(selected.skippedNotes);
+    NotesCheck check;
+    if (played == 0) {
+        check.error = elsewhere == 0 ? "holds no notes; nothing to render"
+                                     : "no notes on " + channelWord(choice.channels) +
+                                           channelRanges(choice.channels) + "; the notes are on " +
+                                           channelWord(elsewhere) + channelRanges(elsewhere) +
+                                           " (see --list-channels)";
+        return check;
+    }
+    const auto silent = static_cast<std::uint16_t>(named & choice.channels & ~played);
+    if (silent != 0)
+        check.warning = channelWord(silent) + channelRanges(silent) +
+                        (std::has_single_bit(silent) ? " holds" : " hold") +
+                        " no notes (see --list-channels)";
+    return check;
 }
 
 std::string skippedSummary(const SelectedPerformance& selected) {

@@ -24,7 +24,8 @@ struct ChannelChoice {
 
 struct SelectedPerformance {
     MidiSequence played;
-    std::array<long long, kMidiChannels> skippedNotes{}; // by channel 1 to 16, at [c-1]
+    std::array<long long, kMidiChannels> playedNotes{};  // by channel 1 to 16, at [c-1]
+    std::array<long long, kMidiChannels> skippedNotes{}; // likewise
     long long ignoredProgramChanges = 0;                 // on played channels
 };
 
@@ -34,6 +35,15 @@ SelectedPerformance selectChannels(const MidiSequence& sequence, const ChannelCh
 
 // "1-9, 11-16", "all", "none".
 std::string channelRanges(std::uint16_t channels);
+
+// What to tell of played channels without notes: `error` when no played
+// channel holds one (nothing would sound), else `warning` naming the
+// channels asked for by number (bits of `named`) that hold none.
+struct NotesCheck {
+    std::string error, warning; // empty when there is nothing to say
+};
+NotesCheck checkNotes(const SelectedPerformance& selected, const ChannelChoice& choice,
+                      std::uint16_t named);
 
 // "; skipped 412 notes (channel 10: 400, 3: 12); ignored 4 program changes",
 // empty when nothing was left out.

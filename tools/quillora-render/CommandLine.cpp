@@ -43,7 +43,8 @@ const char* usageText() {
            "                        (e.g. --gain -6)\n"
            "      --normalize[=DBFS]\n"
            "                        scale the whole file so that its peak is at DBFS,\n"
-           "                        -60 to 0 (default -1) (e.g. --normalize=-3)\n"
+           "                        -60 to 0 (default -1); renders twice, the first time\n"
+           "                        to measure (e.g. --normalize=-3)\n"
            "      --module PATH     the plug-in module (default: Quillora.so beside the tool\n"
            "                        or in the build tree's module folder)\n"
            "      --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
@@ -92,10 +93,13 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             if (!chosen)
                 o.channels.channels = 0;
             chosen = true;
-            o.channels.channels |=
+            const auto bits =
                 channel == "all"
-                    ? 0xFFFF
+                    ? std::uint16_t{0xFFFF}
                     : static_cast<std::uint16_t>(1u << (boundedNumber<int>(a, channel, 1, 16) - 1));
+            o.channels.channels |= bits;
+            if (channel != "all")
+                o.namedChannels |= bits;
         } else if (a == "--follow-program-changes") {
             o.channels.followProgramChanges = true;
         } else if (a == "--gain") {
@@ -109,8 +113,12 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             o.progress = false;
         } else if (a == "-o" || a == "--output") {
             o.output = value();
+            if (o.output.empty())
+                throw UsageError(a + " wants a file name, or - for standard output");
         } else if (a == "--module") {
             o.module = value();
+            if (o.module->empty())
+                throw UsageError("--module wants a file name");
         } else if (a == "--rate") {
             o.settings.sampleRate = boundedNumber<int>(a, value(), 8000, 384000);
         } else if (a == "--block") {

@@ -8,6 +8,7 @@
 #include "WavWriter.h"
 #include "tools/host/CommandLineOptions.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,7 @@ struct RenderOptions {
     std::optional<std::string> presetFile;
     std::optional<std::string> bankFile;
     ChannelChoice channels;
+    std::uint16_t namedChannels = 0; // given by number with --channel, bit c-1 for channel c
     LevelChoice level;
     bool progress = true;
     bool help = false;

@@ -14,27 +14,33 @@ double decibels(double ratio) {
 } // namespace
 
 LevelledOutput::LevelledOutput(WavWriter& wav, const LevelChoice& choice)
-    : wav_(wav), normalize_(choice.normalizeDbfs.has_value()),
+    : wav_(wav), normalize_(choice.normalizeDbfs.has_value()), settled_(!normalize_),
       targetDbfs_(choice.normalizeDbfs.value_or(0.0)), gainDb_(choice.gainDb),
       gain_(static_cast<float>(std::pow(10.0, choice.gainDb / 20.0))) {}
 
-void LevelledOutput::write(const float* left, const float* right, int frames) {
-    if (normalize_) {
-        left_.insert(left_.end(), left, left + frames);
-        right_.insert(right_.end(), right, right + frames);
-    } else {
-        pass(left, right, frames, gain_);
-    }
+void LevelledOutput::measure(const float* left, const float* right, int frames) {
+    for (int i = 0; i < frames; ++i)
+        loudest_ = std::max({loudest_, std::fabs(left[i]), std::fabs(right[i])});
 }
 
-void LevelledOutput::pass(const float* left, const float* right, int frames, float gain) {
+void LevelledOutput::settleGain() {
+    // Silence stays silence: there is no peak to move.
+    const double gain = loudest_ > 0.0f ? std::pow(10.0, targetDbfs_ / 20.0) / loudest_ : 1.0;
+    gainDb_ = decibels(gain);
+    gain_ = static_cast<float>(gain);
+    settled_ = true;
+}
+
+void LevelledOutput::write(const float* left, const float* right, int frames) {
+    if (!settled_)
+        settleGain();
     constexpr int kChunk = 4096;
     float l[kChunk], r[kChunk];
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
         for (int i = 0; i < n; ++i) {
-            l[i] = gain == 1.0f ? left[i] : left[i] * gain;
-            r[i] = gain == 1.0f ? right[i] : right[i] * gain;
+            l[i] = gain_ == 1.0f ? left[i] : left[i] * gain_;
+            r[i] = gain_ == 1.0f ? right[i] : right[i] * gain_;
             peak_ = std::max({peak_, std::fabs(l[i]), std::fabs(r[i])});
             sumOfSquares_ += static_cast<double>(l[i]) * l[i] + static_cast<double>(r[i]) * r[i];
         }
@@ -47,15 +53,8 @@ void LevelledOutput::pass(const float* left, const float* right, int frames, flo
 }
 
 void LevelledOutput::finish() {
-    if (normalize_) {
-        float loudest = 0.0f;
-        for (size_t i = 0; i < left_.size(); ++i)
-            loudest = std::max({loudest, std::fabs(left_[i]), std::fabs(right_[i])});
-        // Silence stays silence: there is no peak to move.
-        const double gain = loudest > 0.0f ? std::pow(10.0, targetDbfs_ / 20.0) / loudest : 1.0;
-        gainDb_ = decibels(gain);
-        pass(left_.data(), right_.data(), static_cast<int>(left_.size()), static_cast<float>(gain));
-    }
+    if (!settled_)
+        settleGain();
     wav_.finish();
 }
 

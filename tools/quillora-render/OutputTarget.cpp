@@ -1,5 +1,7 @@
 #include "OutputTarget.h"
 
+#include "PartFiles.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +50,14 @@ bool sameFile(const struct stat& a, const std::string& other) {
     return stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The input that `target` is, if any.
+const std::string* inputAt(const struct stat& target, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (sameFile(target, input))
+            return &input;
+    return nullptr;
+}
+
 // Regular files only: a device that answers lseek (/dev/null) has no header
 // to come back to.
 bool canRewrite(int fd, const struct stat& s) {
@@ -66,6 +76,8 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
         struct stat s {};
         if (fstat(STDOUT_FILENO, &s) != 0)
             throw failure(name_, "is not open");
+        if (const std::string* input = inputAt(s, inputs))
+            throw failure(name_, "is the input file " + *input + "; redirect it elsewhere");
         fd_ = STDOUT_FILENO;
         standardOutput_ = sharesStandardOutput_ = true;
         seekable_ = canRewrite(fd_, s);
@@ -82,9 +94,8 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
     struct stat out {};
     sharesStandardOutput_ =
         fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == s.st_dev && out.st_ino == s.st_ino;
-    for (const std::string& input : inputs)
-        if (sameFile(s, input))
-            throw failure(name_, "is the input file " + input + "; give another -o");
+    if (const std::string* input = inputAt(s, inputs))
+        throw failure(name_, "is the input file " + *input + "; give another -o");
     if (S_ISDIR(s.st_mode))
         throw failure(name_, "is a directory");
     if (S_ISSOCK(s.st_mode))
@@ -126,20 +137,12 @@ void OutputTarget::openInPlace(const std::string& path) {
 void OutputTarget::openBeside(const std::string& real, bool exists, unsigned mode, unsigned owner,
                               unsigned group) {
     real_ = real;
-    // Hidden and unique, in the target's folder so that the rename is atomic;
-    // short, so that any name the target may have still leaves room.
-    const std::string base = parentOf(real) + "/.quillora-render-" + std::to_string(getpid());
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = base;
-        if (attempt > 0)
-            temporary_.append("-").append(std::to_string(attempt));
-        temporary_.append(".part");
-        fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd_ < 0 && (errno != EEXIST || attempt == 99)) {
-            temporary_.clear();
-            throw failure(name_, "cannot write (" + reason(errno) + ")");
-        }
-    }
+    // In the target's folder, so that the rename is atomic; what killed
+    // renders left there goes first.
+    removeStalePartFiles(parentOf(real));
+    fd_ = createPartFile(parentOf(real), temporary_);
+    if (fd_ < 0)
+        throw failure(name_, "cannot write (" + reason(errno) + ")");
     seekable_ = true;
     replaces_ = exists;
     if (exists) {

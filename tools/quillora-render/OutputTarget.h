@@ -1,9 +1,10 @@
 // Where the WAV goes, settled before anything is rendered. `-` is standard
 // output; a device or FIFO is written in place; a regular file (through any
-// symbolic links, which stay) is written to a temporary beside it that
-// replaces it only at commit(), so a failed or interrupted render leaves
-// the old file as it was. Read-only targets, terminals and targets that are
-// one of the input files are refused. POSIX calls only.
+// symbolic links, which stay) is written to a temporary beside it (see
+// PartFiles.h) that replaces it only at commit(), so a failed or interrupted
+// render leaves the old file as it was. Read-only targets, terminals and
+// targets that are one of the input files (standard output too) are refused.
+// POSIX calls only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ namespace quillora::render {
 
 class OutputTarget {
 public:
-    // `inputs` are the files the render reads, compared by device and inode.
+    // `inputs` are the files the render reads (the module among them),
+    // compared by device and inode.
     // Throws std::runtime_error with a one-line reason.
     OutputTarget(const std::string& path, const std::vector<std::string>& inputs);
     ~OutputTarget(); // removes the temporary file unless committed
@@ -26,7 +28,6 @@ public:
     // and where the output began.
     bool seekable() const { return seekable_; }
     std::int64_t start() const { return start_; }
-    bool isStandardOutput() const { return standardOutput_; }
     // Whether the audio goes where standard output goes (`-`, /dev/stdout).
     bool sharesStandardOutput() const { return sharesStandardOutput_; }
     const std::string& name() const { return name_; } // for messages

@@ -23,6 +23,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,8 +110,64 @@ void warnOfClipping(std::uint64_t clipped, std::uint64_t samples, double peakDbf
     warning(text);
 }
 
+// What the tool is doing, for a message should memory run out.
+const char* doing = "reading the command line";
+
+void quiet(const std::string&) {}
+
+// One instance of the module, set up as the options ask: bank, program,
+// preset, then the parameters, in every program the performance plays.
+std::unique_ptr<HostedEffect> preparedEffect(const RenderOptions& o, const std::string& module,
+                                             const MidiSequence& sequence,
+                                             const quillora::host::WarningSink& warn) {
+    doing = "loading the module";
+    auto effect = std::make_unique<HostedEffect>(module, "quillora-render");
+    effect->prepare(o.settings.sampleRate, o.settings.blockSize);
+    doing = "loading the bank and preset files";
+    if (o.bankFile)
+        quillora::host::loadBankIntoAllPrograms(*effect, *o.bankFile, warn);
+    const int first = o.program.value_or(0);
+    effect->selectProgram(first);
+    if (o.presetFile)
+        quillora::host::loadPresetIntoCurrentProgram(*effect, *o.presetFile, warn);
+    std::vector<ParameterSetting> settings = o.parameters;
+    if (!o.list && !o.midiFile && !o.presetFile && !o.bankFile)
+        settings.insert(settings.begin(), {"Volume", kDemoVolume});
+    applyParameters(*effect, settings, programsPlayed(sequence, first, effect->programCount()));
+    return effect;
+}
+
+// Before the temporary file exists, so that no interruption can leave it.
+// A closed pipe or a file-size limit is then a failed write, reported.
+// Without SA_RESTART, so that a blocking call (a FIFO's open waiting for its
+// reader) ends with EINTR instead of swallowing Ctrl-C. A signal ignored at
+// start stays ignored, as nohup and background jobs ask.
+void catchInterruptions() {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onSignal;
+    sigemptyset(&interrupt.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction was {};
+        if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            sigaction(signal, &interrupt, nullptr);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// "peak -3.20 dBFS, RMS -18.1 dBFS", or "silent".
+std::string levelText(const LevelledOutput& output) {
+    if (output.silent())
+        return "silent";
+    char text[64];
+    std::snprintf(text, sizeof(text), "peak %+.2f dBFS, RMS %.1f dBFS", output.peakDbfs(),
+                  output.rmsDbfs());
+    return text;
+}
+
 int run(const RenderOptions& o) {
     MidiSequence file;
+    doing = "reading the MIDI file";
     if (o.list) {
         // Only the module's contents, as files and settings would leave them.
     } else if (o.midiFile) {
@@ -130,6 +188,14 @@ int run(const RenderOptions& o) {
     channels.followProgramChanges |= !o.midiFile;
     const SelectedPerformance selected = selectChannels(file, channels);
     const MidiSequence& sequence = selected.played;
+    const std::string source = o.midiFile ? *o.midiFile : "the demo";
+    if (!o.list) {
+        const NotesCheck notes = checkNotes(selected, channels, o.namedChannels);
+        if (!notes.error.empty())
+            throw std::runtime_error(source + ": " + notes.error);
+        if (!notes.warning.empty())
+            warning(source + ": " + notes.warning);
+    }
 
     // WAV sizes are 32-bit: refuse a performance whose file could not hold it
     // (a damaged tempo map can stretch a file to years) before rendering.
@@ -137,60 +203,60 @@ int run(const RenderOptions& o) {
                            o.settings.sampleRate * 2.0 * bytesPerSample(o.format);
     if (longest > 4294967295.0 - 4096.0)
         throw std::runtime_error(
-            (o.midiFile ? *o.midiFile + ": " : std::string()) + "the performance lasts " +
+            source + ": the performance lasts " +
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    HostedEffect effect(o.module ? *o.module : quillora::host::findModuleBesideProgram(),
-                        "quillora-render");
-    effect.prepare(o.settings.sampleRate, o.settings.blockSize);
-    if (o.bankFile)
-        quillora::host::loadBankIntoAllPrograms(effect, *o.bankFile, warning);
-    const int first = o.program.value_or(0);
-    effect.selectProgram(first);
-    if (o.presetFile)
-        quillora::host::loadPresetIntoCurrentProgram(effect, *o.presetFile, warning);
-    std::vector<ParameterSetting> settings = o.parameters;
-    if (!o.list && !o.midiFile && !o.presetFile && !o.bankFile)
-        settings.insert(settings.begin(), {"Volume", kDemoVolume});
-    applyParameters(effect, settings, programsPlayed(sequence, first, effect.programCount()));
+    const std::string module = o.module ? *o.module : quillora::host::findModuleBesideProgram();
+    std::unique_ptr<HostedEffect> effect = preparedEffect(o, module, sequence, warning);
     if (o.list) {
-        listModule(effect, first);
+        listModule(*effect, o.program.value_or(0));
         return 0;
     }
 
-    // Before the temporary file exists, so that no interruption can leave it.
-    // A closed pipe or a file-size limit is then a failed write, reported.
-    // Without SA_RESTART, so that a blocking call (a FIFO's open waiting for
-    // its reader) ends with EINTR instead of swallowing Ctrl-C.
-    struct sigaction interrupt {};
-    interrupt.sa_handler = onSignal;
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
-    sigaction(SIGTERM, &interrupt, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::vector<std::string> inputs;
+    catchInterruptions();
+    std::vector<std::string> inputs{module};
     for (const std::optional<std::string>* input : {&o.midiFile, &o.presetFile, &o.bankFile})
         if (*input)
             inputs.push_back(**input);
+    doing = "opening the output";
     OutputTarget target(o.output, inputs);
     WavWriter wav(target, static_cast<int>(o.settings.sampleRate), o.format);
     LevelledOutput output(wav, o.level);
-    effect.resume();
 
+    // Normalising renders twice, the first time only to measure: rendering is
+    // fast and deterministic, and so memory stays bounded with no temporary
+    // copy of the audio on disk.
+    const int passes = output.measuresFirst() ? 2 : 1;
     ProgressBar bar(o.progress, sequence.endSeconds);
-    bool completed = false;
-    OfflineRenderer renderer(effect.effect(), o.settings);
-    const long long frames = renderer.render(
-        sequence, [&](const float* l, const float* r, int n) { output.write(l, r, n); },
-        [&](const RenderProgress& p) { bar.update(p); }, interrupted, &completed);
+    long long frames = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool measuring = pass + 1 < passes;
+        if (pass > 0) // the same performance again, from a new instance
+            effect = preparedEffect(o, module, sequence, quiet);
+        doing = "rendering";
+        effect->resume();
+        bool completed = false;
+        OfflineRenderer renderer(effect->effect(), o.settings);
+        frames = renderer.render(
+            sequence,
+            [&](const float* l, const float* r, int n) {
+                measuring ? output.measure(l, r, n) : output.write(l, r, n);
+            },
+            [&](const RenderProgress& p) {
+                bar.update({p.seconds, (pass + p.fraction) / passes});
+            },
+            interrupted, &completed);
+        effect->suspend();
+        if (!completed) {
+            bar.finish();
+            throw std::runtime_error(target.replacedWhole() ? "interrupted; nothing written"
+                                                            : "interrupted; " + target.name() +
+                                                                  " holds an incomplete WAV");
+        }
+    }
     bar.finish();
-    effect.suspend();
-    if (!completed)
-        throw std::runtime_error(target.replacedWhole() ? "interrupted; nothing written"
-                                                        : "interrupted; " + target.name() +
-                                                              " holds an incomplete WAV");
+    doing = "finishing the output";
     output.finish();
 
     // On standard error when standard output carries the audio.
@@ -201,16 +267,14 @@ int run(const RenderOptions& o) {
         std::snprintf(text, sizeof(text), ", gain %+.2f dB", output.gainDb());
         level = text;
     }
-    std::fprintf(report,
-                 "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channel%s %s%s, peak %+.2f dBFS, "
-                 "RMS %.1f dBFS%s\n",
+    std::fprintf(report, "wrote %s: %.1f s, %d Hz, %s, program %d \"%s\", channel%s %s%s, %s%s\n",
                  target.name().c_str(), static_cast<double>(frames) / o.settings.sampleRate,
                  static_cast<int>(o.settings.sampleRate), formatName(o.format),
-                 static_cast<int>(effect.dispatch(vst::effGetProgram)),
-                 printableText(effect.programName()).c_str(),
+                 static_cast<int>(effect->dispatch(vst::effGetProgram)),
+                 printableText(effect->programName()).c_str(),
                  std::has_single_bit(o.channels.channels) ? "" : "s",
-                 channelRanges(o.channels.channels).c_str(), level.c_str(), output.peakDbfs(),
-                 output.rmsDbfs(), skippedSummary(selected).c_str());
+                 channelRanges(o.channels.channels).c_str(), level.c_str(),
+                 levelText(output).c_str(), skippedSummary(selected).c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
                        output.peakDbfs(), output.gainDb());
@@ -230,6 +294,9 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::fprintf(stderr, "quillora-render: %s (see --help)\n", e.what());
         return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quillora-render: out of memory while %s\n", doing);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillora-render: %s\n", e.what());
         return 1;
