@@ -286,51 +286,61 @@ TEST_F(PlayerJackTest, AStateThatCannotBeSavedIsToldAtOnceAndTheSavedFilesAreKep
     ASSERT_EQ(stopPlayer(), 0);
     const auto folder = config_ / "quillora";
     const std::string bank = readFile(folder / "bank.vkb");
+    const auto fileInstead = [&] {
+        std::filesystem::rename(folder, dir_ / "moved");
+        std::ofstream(folder) << "a file where the folder was";
+    };
+    const auto folderBack = [&] {
+        std::filesystem::remove(folder);
+        std::filesystem::rename(dir_ / "moved", folder);
+    };
 
-    // No room for the bank: a file size limit fails the writes as a full disk does.
-    std::vector<std::string> limited = playerCommand({}, true);
-    limited.insert(limited.begin(), {"/usr/bin/prlimit", "--fsize=2048"});
-    ChildProcess full(limited, playerEnvironment(), dir_ / "full");
-    ASSERT_TRUE(full.waitForOutput("playing at", std::chrono::seconds(10))) << full.errors();
-    EXPECT_THAT(full.errors(), HasSubstr("cannot write " + (folder / "bank.vkb").string() +
-                                         " (File too large): this session will not be saved"));
-    sender_->send({0xC0, 5});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    full.signal(SIGINT);
-    EXPECT_EQ(full.wait(std::chrono::seconds(10)), 1);
-    EXPECT_EQ(readFile(folder / "bank.vkb"), bank);
-    EXPECT_EQ(readFile(folder / "program"), "3\n");
+    // A file in the folder's place at start.
+    fileInstead();
+    ChildProcess& blocked = startPlayer();
+    EXPECT_THAT(blocked.errors(), HasSubstr("cannot make " + folder.string() +
+                                            " (Not a directory): this session will not be saved"));
+    EXPECT_EQ(stopPlayer(), 1);
+    EXPECT_EQ(readFile(folder), "a file where the folder was");
+    folderBack();
 
-    // The folder taken away while playing: told after the next change, and
-    // told again when it is back.
+    // While playing: told after the next change, and again when it mends.
     ChildProcess& player = startPlayer();
     EXPECT_THAT(player.errors(), Not(HasSubstr("will not be saved")));
-    std::filesystem::rename(folder, dir_ / "moved");
-    std::ofstream(folder) << "a file where the folder was";
-    sender_->send({0xC0, 6});
-    auto waitForError = [&](const std::string& text) {
+    const auto waitForError = [&](const std::string& text) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (player.errors().find(text) == std::string::npos &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return player.errors().find(text) != std::string::npos;
     };
-    EXPECT_TRUE(waitForError("cannot make " + folder.string())) << player.errors();
-    std::filesystem::remove(folder);
-    std::filesystem::rename(dir_ / "moved", folder);
-    sender_->send({0xC0, 8});
+    // No room for the bank: under a file size limit writes fail as on a full
+    // disk. Only while it plays (libjack writes files of its own at start),
+    // and only the soft limit, which may be raised again.
+    const auto limitFiles = [&](const char* size) {
+        ChildProcess limit({"/usr/bin/prlimit", "--pid", std::to_string(player.pid()),
+                            std::string("--fsize=") + size},
+                           {}, dir_ / "prlimit");
+        return limit.wait(std::chrono::seconds(5)) == 0;
+    };
+    ASSERT_TRUE(limitFiles("2048:"));
+    sender_->send({0xC0, 5});
+    EXPECT_TRUE(waitForError("cannot write " + (folder / "bank.vkb").string() +
+                             " (File too large): this session will not be saved; the saved "
+                             "state stays as it is"))
+        << player.errors();
+    ASSERT_TRUE(limitFiles("unlimited:"));
+    sender_->send({0xC0, 6});
     EXPECT_TRUE(waitForError("the session can be saved in " + folder.string() + " again"))
         << player.errors();
-    EXPECT_EQ(stopPlayer(), 0);
-    EXPECT_EQ(readFile(folder / "program"), "8\n");
 
-    // A file in the folder's place at start.
-    std::filesystem::rename(folder, dir_ / "moved");
-    std::ofstream(folder) << "a file where the folder was";
-    ChildProcess& blocked = startPlayer();
-    EXPECT_THAT(blocked.errors(), HasSubstr("cannot make " + folder.string()));
+    fileInstead();
+    sender_->send({0xC0, 7});
+    EXPECT_TRUE(waitForError("cannot make " + folder.string())) << player.errors();
     EXPECT_EQ(stopPlayer(), 1);
-    EXPECT_EQ(readFile(folder), "a file where the folder was");
+    folderBack();
+    EXPECT_EQ(readFile(folder / "bank.vkb"), bank);
+    EXPECT_EQ(readFile(folder / "program"), "3\n");
 }
 
 // A FIFO would hold the start for ever; a link to /dev/zero would be read

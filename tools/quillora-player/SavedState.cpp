@@ -117,8 +117,7 @@ SavedState::SavedProgram SavedState::loadProgram(bool setAside) const {
         text ? "not a program number from 0 to " + std::to_string(kNumPrograms - 1)
              : "not a regular file that can be read";
     return {std::nullopt, "the saved program " + path.string() + " cannot be read (" + why + ")" +
-                              (setAside ? "; " + setFileAside(path) : std::string()) +
-                              "; program 0 is used"};
+                              (setAside ? "; " + setFileAside(path) : std::string())};
 }
 
 std::optional<std::string> SavedState::checkWritable() const {

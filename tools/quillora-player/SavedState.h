@@ -41,7 +41,8 @@ public:
                                         bool setAside) const;
     // The saved program number, 0 to 98, read as the bank is (no more than a
     // few bytes of a regular file). A file that holds anything else is
-    // damage: `problem` says so and, with `setAside`, it is renamed aside.
+    // damage: `problem` says so (but not what is used instead) and, with
+    // `setAside`, it is renamed aside.
     struct SavedProgram {
         std::optional<int> number;
         std::optional<std::string> problem;
