@@ -1,5 +1,7 @@
 # quillora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable,
-# registered with ctest. Cross builds run it through the emulator (Wine).
+# registered with ctest. Cross builds run it through the emulator (Wine). On
+# Linux every test program finds stand-ins for the dialog programs first on
+# its search path (tests/support/StandInDialogs.cpp).
 if(QUILLORA_BUILD_TESTS)
     if(CMAKE_CROSSCOMPILING)
         # Debian ships GoogleTest as source; build it with the cross compiler.
@@ -17,11 +19,19 @@ if(QUILLORA_BUILD_TESTS)
     endif()
 endif()
 
+# Test programs made without quillora_add_test call this themselves.
+function(quillora_use_stand_in_dialogs name)
+    if(NOT WIN32)
+        target_link_libraries(${name} PRIVATE quillora_stand_in_dialogs)
+    endif()
+endfunction()
+
 function(quillora_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock quillora_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    quillora_use_stand_in_dialogs(${name})
     add_test(NAME ${name} COMMAND ${name})
     if(T_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})

@@ -2,12 +2,11 @@
 
 #include "gui/CFrame.h"
 #include "gui/KnobMode.h"
-#include "vst/AudioEffectX.h"
 
 namespace quillora {
 
-AEffGUIEditor::AEffGUIEditor(vst::AudioEffectX* effect)
-    : vst::AEffEditor(effect), effectX(effect) {}
+AEffGUIEditor::AEffGUIEditor(InstrumentControl& c, vst::AudioEffect* effect)
+    : vst::AEffEditor(effect), control(c) {}
 
 AEffGUIEditor::~AEffGUIEditor() {
     // The host should have closed the window; a frame left over goes with us.
@@ -62,11 +61,11 @@ void AEffGUIEditor::draw(const vst::ERect& area) {
 }
 
 void AEffGUIEditor::beginEdit(int index) {
-    effectX->beginEdit(index);
+    control.beginGesture(index);
 }
 
 void AEffGUIEditor::endEdit(int index) {
-    effectX->endEdit(index);
+    control.endGesture(index);
 }
 
 } // namespace quillora

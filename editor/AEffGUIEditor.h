@@ -1,18 +1,18 @@
 // The editor base between the plug-in interface and the UI kit: keeps the
 // kit's frame and the rectangle reported to the host, runs the frame's idle,
 // hands host keys to the frame, stores the shared knob mode, and turns the
-// kit's edit gestures into the host's begin-edit and end-edit calls. It sits
-// here rather than in vst/ because it joins vst/ and gui/. Calls vst/ and gui/.
+// kit's edit gestures into the instrument's gesture begin and end. It sits
+// here rather than in vst/ because it joins vst/ and gui/; of vst/ it uses
+// only the editor base and its types, so it needs no effect: an editor of
+// another format passes none. Calls vst/, gui/ and InstrumentControl.
 #pragma once
 
+#include "core/InstrumentControl.h"
 #include "gui/VSTGUIEditorInterface.h"
 #include "vst/AEffEditor.h"
 
 namespace gui {
 class CFrame;
-}
-namespace vst {
-class AudioEffectX;
 }
 
 namespace quillora {
@@ -20,7 +20,8 @@ namespace quillora {
 class AEffGUIEditor : public vst::AEffEditor, public gui::VSTGUIEditorInterface {
 public:
     // UI thread, during the plug-in's construction. No window exists yet.
-    explicit AEffGUIEditor(vst::AudioEffectX* effect);
+    // `effect` is the VST effect that owns the editor, or null.
+    AEffGUIEditor(InstrumentControl& control, vst::AudioEffect* effect);
     ~AEffGUIEditor() override;
 
     // All on the host's UI thread.
@@ -48,7 +49,7 @@ public:
     void* getParentWindow() const { return systemWindow; }
 
 protected:
-    vst::AudioEffectX* effectX;
+    InstrumentControl& control;
     vst::ERect rect{};
     gui::CFrame* frame = nullptr;
 };

@@ -15,8 +15,6 @@
 #include "gui/CKickButton.h"
 #include "gui/CSplashScreen.h"
 #include "gui/KnobMode.h"
-#include "plugin/Plugin.h"
-#include "presets/FileCommands.h"
 
 #include <cstdio>
 
@@ -39,13 +37,15 @@ vst::int16 toInt16(int v) {
 
 } // namespace
 
-Editor::Editor(Plugin& p) : TooltipEditor(&p), plugin(p) {
+Editor::Editor(InstrumentControl& c, vst::AudioEffect* effect) : TooltipEditor(c, effect) {
     rect = {0, 0, kEditorHeight, kEditorWidth};
     gui::setSharedKnobMode(gui::kLinearMode);
+    control.attach(&view);
 }
 
 Editor::~Editor() {
     Editor::close();
+    control.attach(nullptr);
 }
 
 bool Editor::open(void* parentWindow) {
@@ -67,11 +67,11 @@ bool Editor::open(void* parentWindow) {
         new gui::CSplashScreen(kSplashArea, this, kSplashTag, pictures[kSplash], frameSize, {0, 0});
     f->addView(splashScreen);
 
-    // Pushes from now on are newer than the values read here.
-    pushPending.store(false, std::memory_order_relaxed);
-    shownProgram = plugin.getProgram();
+    // Marks from now on are newer than the values read here.
+    changedValues.store(0, std::memory_order_relaxed);
+    shownProgram = control.program();
     for (const KnobPlace& place : kKnobPlaces) {
-        const float value = plugin.getParameter(place.parameter);
+        const float value = control.value(place.parameter);
         auto* knob = new TooltipKnob(place.knob, this, place.parameter, kKnobFrames,
                                      kKnobFrameHeight, pictures[kKnob]);
         knob->setDefaultValue(place.defaultValue);
@@ -92,7 +92,7 @@ bool Editor::open(void* parentWindow) {
     programMenu = new OptionMenu(kProgramMenuArea, this, kPresetMenuTag, pictures[kMenuInactive],
                                  pictures[kMenuActive], 0);
     programMenu->setNbItemsPerColumn(kMenuItemsPerColumn);
-    programMenu->plugin = &plugin;
+    programMenu->control = &control;
     f->addView(programMenu);
     previousButton = new gui::CKickButton(kPreviousButtonArea, this, kPrevProgramTag,
                                           kStepButtonStateHeight, pictures[kPrev]);
@@ -132,26 +132,31 @@ void Editor::forgetControls() {
     voicesLabel = nullptr;
 }
 
-void Editor::setParameter(vst::int32 index, float value) {
-    if (!isParameter(index))
-        return;
-    pushedValues[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
-    pushPending.store(true, std::memory_order_release);
+void Editor::setParameter(vst::int32 index, float /*value*/) {
+    // Only the mark: a value stored here could land after a newer one that
+    // another thread pushed, and stay on the knob.
+    if (isParameter(index))
+        view.valuesChanged(ParameterMask{1} << index);
+}
+
+void Editor::View::valuesChanged(ParameterMask parameters) {
+    editor.changedValues.fetch_or(parameters & kAllParameters, std::memory_order_release);
 }
 
 void Editor::applyValues() {
-    const bool pushed = pushPending.exchange(false, std::memory_order_acquire);
-    const vst::int32 program = plugin.getProgram();
-    // A program selected by the host alone pushes nothing: its values are
-    // read here, and they are at least as new as any push.
-    const bool selected = program != shownProgram;
+    // Values are read after the marks are taken, so each is at least as new
+    // as the change that marked it; a later change marks again.
+    ParameterMask changed = changedValues.exchange(0, std::memory_order_acquire);
+    const int program = control.program();
+    // A program selected by the host alone marks nothing: all its values are
+    // read here.
+    if (program != shownProgram)
+        changed = kAllParameters;
     shownProgram = program;
-    if (!pushed && !selected)
-        return;
     for (int i = 0; i < kNumParameters; ++i) {
-        const float value =
-            selected ? plugin.getParameter(i)
-                     : pushedValues[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
+        if ((changed & (ParameterMask{1} << i)) == 0)
+            continue;
+        const float value = control.value(i);
         knobs[static_cast<std::size_t>(i)]->setValue(value);
         tooltips[static_cast<std::size_t>(i)]->setValue(value);
     }
@@ -159,17 +164,20 @@ void Editor::applyValues() {
 
 void Editor::refreshTexts() {
     char text[128];
-    std::snprintf(text, sizeof text, "%02d", static_cast<int>(plugin.getProgram()) + 1);
+    const int program = control.program();
+    std::snprintf(text, sizeof text, "%02d", program + 1);
     programNumberLabel->setText(text);
-    char name[kProgramNameBytes + 1];
-    plugin.getProgramName(name);
-    std::snprintf(text, sizeof text, "%s", name);
+    const ProgramName name = control.programName(program);
+    std::snprintf(text, sizeof text, "%s", name.data());
     programNameField->setText(text);
-    std::snprintf(text, sizeof text, "Voices %02d", static_cast<int>(plugin.getActiveVoices()));
+    std::snprintf(text, sizeof text, "Voices %02d", control.activeVoices());
     voicesLabel->setText(text);
 }
 
 void Editor::idle() {
+    // First what waits for the UI thread: its dialogs may let the host close
+    // the window.
+    control.idle();
     if (!frame)
         return;
     // Input first: where the window delivers it only here (X11), a knob it turns
@@ -185,6 +193,18 @@ void Editor::showTooltip(int tag, bool show) {
     if (!frame || !isParameter(tag))
         return;
     setTooltipVisible(tooltips[static_cast<std::size_t>(tag)], show);
+}
+
+std::optional<std::string> Editor::View::programNameText() const {
+    return editor.programNameText();
+}
+
+FileDialogs& Editor::View::fileDialogs() {
+    return editor.dialogs();
+}
+
+NativeOwner Editor::View::dialogOwner() const {
+    return editor.getParentWindow();
 }
 
 std::optional<std::string> Editor::programNameText() const {
@@ -212,23 +232,6 @@ FileDialogs& Editor::dialogs() {
     if (!fileDialogs)
         fileDialogs = createSystemFileDialogs(std::make_unique<EditorDialogs>(*this));
     return *fileDialogs;
-}
-
-void Editor::savePreset(int programIndex) {
-    quillora::savePreset(dialogs(), getParentWindow(), plugin.programs()[programIndex]);
-}
-
-bool Editor::loadPreset(int programIndex) {
-    return quillora::loadPreset(dialogs(), getParentWindow(), plugin.programs()[programIndex]);
-}
-
-void Editor::saveBank() {
-    const ProgramBank& bank = plugin.programs();
-    quillora::saveBank(dialogs(), getParentWindow(), bank.all());
-}
-
-bool Editor::loadBank() {
-    return quillora::loadBank(dialogs(), getParentWindow(), plugin.programs().all());
 }
 
 } // namespace quillora

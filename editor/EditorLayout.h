@@ -3,9 +3,9 @@
 // display area. Constants only.
 #pragma once
 
+#include "core/CommandTags.h"
 #include "gui/CColor.h"
 #include "gui/CRect.h"
-#include "plugin/CommandTags.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "editor/OptionMenu.h"
 
-#include "plugin/Plugin.h"
+#include "core/InstrumentControl.h"
 
 namespace quillora {
 
@@ -19,9 +19,8 @@ void OptionMenu::rebuildEntries() {
     addEntry("Save Bank...");
     addEntry("Load Bank...");
     addSeparator();
-    const ProgramBank& bank = plugin->programs();
     for (int i = 0; i < kNumPrograms; ++i)
-        addEntry(bank[i].name());
+        addEntry(control->programName(i).data());
 }
 
 gui::CMouseEventResult OptionMenu::onMouseDown(gui::CPoint, int buttons) {
@@ -29,7 +28,7 @@ gui::CMouseEventResult OptionMenu::onMouseDown(gui::CPoint, int buttons) {
     if (!(buttons & (gui::kLButton | gui::kRButton)))
         return gui::kMouseEventNotHandled;
     beginEdit();
-    if (plugin)
+    if (control)
         rebuildEntries();
     if (getBackgroundWhenClick())
         setDirty();

@@ -1,14 +1,14 @@
 // The program menu button: draws only its picture ("MenuActive" while its
 // list is open), and rebuilds its list at every click from the plug-in's
 // bank: the four file commands, a separator, then the 99 program names.
-// Reads program names on the UI thread.
+// Reads program names through InstrumentControl on the UI thread.
 #pragma once
 
 #include "gui/COptionMenu.h"
 
 namespace quillora {
 
-class Plugin;
+class InstrumentControl;
 
 class OptionMenu : public gui::COptionMenu {
 public:
@@ -19,7 +19,7 @@ public:
     gui::CMouseEventResult onMouseDown(gui::CPoint where, int buttons) override;
 
     // Not owned; set by the editor right after construction.
-    Plugin* plugin = nullptr;
+    InstrumentControl* control = nullptr;
 
 private:
     void rebuildEntries();

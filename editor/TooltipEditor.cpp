@@ -3,7 +3,6 @@
 #include "editor/TooltipDisplay.h"
 #include "gui/CControl.h"
 #include "gui/CFrame.h"
-#include "vst/AudioEffectX.h"
 
 namespace quillora {
 
@@ -11,7 +10,7 @@ void TooltipEditor::valueChanged(gui::CControl* control) {
     // The plug-in may run a file command here whose dialog lets the host
     // close the editor meanwhile; the kit keeps the control alive until the
     // event that led here has returned, so it can still be marked.
-    effectX->setParameterAutomated(control->getTag(), control->getValue());
+    this->control.controlChanged(control->getTag(), control->getValue());
     control->setDirty();
 }
 

@@ -1,7 +1,8 @@
 // The editor's control listener and the tooltip plumbing: every control's
-// change becomes a parameter change of the plug-in (setParameterAutomated with
-// the control's tag and value), and knobs ask here for their value box to be
-// shown or hidden. Calls the effect layer and the kit's frame.
+// change goes to the instrument with the control's tag and value (the shell
+// makes it a parameter change the host hears of), and knobs ask here for
+// their value box to be shown or hidden. Calls InstrumentControl and the
+// kit's frame.
 #pragma once
 
 #include "editor/AEffGUIEditor.h"

@@ -1,7 +1,7 @@
 #include "editor/TooltipTexts.h"
 
+#include "core/ParameterText.h"
 #include "engine/EngineState.h"
-#include "plugin/ParameterText.h"
 
 #include <array>
 

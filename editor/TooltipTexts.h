@@ -1,6 +1,6 @@
 // The value-to-text functions of the thirteen value boxes: each writes what
 // the host's display of its parameters writes for the same value (the one
-// set of texts in plugin/ParameterText). UI thread, at each redraw.
+// set of texts in core/ParameterText). UI thread, at each redraw.
 #pragma once
 
 #include "gui/CParamDisplay.h"

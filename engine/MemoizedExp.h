@@ -4,8 +4,9 @@
 // update; calls only the exponential.
 #pragma once
 
+#include "engine/PortableMath.h"
+
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace quillora {
@@ -15,7 +16,7 @@ public:
     double operator()(double x) {
         const auto bits = std::bit_cast<std::uint64_t>(x);
         if (bits != argument_) {
-            result_ = std::exp(x);
+            result_ = portableExp(x);
             argument_ = bits;
         }
         return result_;

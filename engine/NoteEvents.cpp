@@ -4,6 +4,7 @@
 
 #include "engine/KeyGroups.h"
 #include "engine/NumericLimits.h"
+#include "engine/PortableMath.h"
 
 #include <cmath>
 
@@ -82,7 +83,7 @@ namespace {
 // Envelope factor per frame for a rate of e^exponent nepers per second.
 // NaN (a NaN program value) becomes 0, so the voice ends instead of sticking.
 double decayFactor(double invSampleRate, double exponent) {
-    const double d = std::exp(-invSampleRate * std::exp(exponent));
+    const double d = portableExp(-invSampleRate * portableExp(exponent));
     return std::isnan(d) ? 0.0 : d;
 }
 
@@ -127,7 +128,7 @@ void EngineState::playNote(int key, int velocity, const Program& program) {
     const double detuneStep = static_cast<double>((offset * offset) % 13) - 6.5;
     const double semitones =
         (static_cast<double>(key) - range.rootKey) + detuneStep * detuneAmount + fineTune;
-    const double ratio = std::exp(semitones * 0.05776226505);
+    const double ratio = portableExp(semitones * 0.05776226505);
     // A step longer than the loop would jump past the loop end at the wrap and
     // read outside the tone; the limit also keeps the step within 32 bits.
     const double maxIncrement = (layer.loopLength - 1) * 65536.0;
@@ -143,9 +144,10 @@ void EngineState::playNote(int key, int velocity, const Program& program) {
     v.loopEnd = layer.lastSample - 1;
     v.loopLength = layer.loopLength;
 
-    double level = std::pow(velocity * 0.0078, velocityExponent) * (2.0 * velocityExponent + 3.0);
+    double level =
+        portablePow(velocity * 0.0078, velocityExponent) * (2.0 * velocityExponent + 3.0);
     if (key > 60)
-        level *= std::exp((60 - static_cast<double>(key)) * 0.01);
+        level *= portableExp((60 - static_cast<double>(key)) * 0.01);
     v.level = limitMagnitude(level, kCoefficientLimit);
 
     v.note = key;

@@ -2,8 +2,9 @@
 // the engine between start and stop. Calls nothing.
 #pragma once
 
+#include "engine/PortableMath.h"
+
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace quillora {
@@ -18,7 +19,8 @@ struct Smoother {
     // negative, NaN) is limited so that coeff stays within 0..1. Any thread.
     static Smoother create(float sampleRate) {
         Smoother s;
-        double c = std::exp(-6.283185307179586 / (static_cast<double>(sampleRate) * 40.0 * 0.001));
+        double c =
+            portableExp(-6.283185307179586 / (static_cast<double>(sampleRate) * 40.0 * 0.001));
         if (!(c >= 0.0))
             c = 0.0;
         if (c > 1.0)

@@ -1,10 +1,11 @@
 // The voice mix with voices side by side in vector lanes, written once for any
 // lane count: each including translation unit supplies the lane types for its
-// instruction set (VoiceMixSse2.cpp, VoiceMixAvx2.cpp). Every lane computes
-// what the frame procedure computes for its voice, in the same order of
-// operations, and the sums are still formed voice by voice, so the result is
-// bit-identical to a frame-by-frame loop. Needs a table whose neighbouring
-// values differ by at most 32767, so that interpolation fits 32 bits.
+// instruction set (VoiceMixSse2.cpp, VoiceMixAvx2.cpp, VoiceMixNeon.cpp).
+// Every lane computes what the frame procedure computes for its voice, in the
+// same order of operations, and the sums are still formed voice by voice, so
+// the result is bit-identical to a frame-by-frame loop. Needs a table whose
+// neighbouring values differ by at most 32767, so that interpolation fits 32
+// bits.
 //
 // A group of Lanes::kVoices voices is rendered in chunks of kChunkFrames:
 //   1. the integer state (position, fraction) stepped and wrapped per frame;
@@ -49,9 +50,23 @@ void storeVector(void* p, Vector v) {
 // addTwoFrames(lo0, hi0, lo1, hi1, gains, sums): x times (gainLeft, gainRight)
 // of all kVoices voices, for two frames, added into their sums voice by voice.
 //
+// Four lanes with two doubles per F64 (SSE2, NEON) share addFrameOfFour and
+// supply both(F64, lane) -> that lane's value twice.
+//
 // Each pass is a function of its own that takes its state into locals and
 // writes it back: with a call inside one loop GCC kept the recurrences in
 // memory instead of registers.
+
+template <class Lanes>
+void addFrameOfFour(typename Lanes::F64 lo, typename Lanes::F64 hi, const Pair* gains,
+                    double* sums) {
+    Pair sum = loadVector<Pair>(sums);
+    sum += Lanes::both(lo, 0) * gains[0];
+    sum += Lanes::both(lo, 1) * gains[1];
+    sum += Lanes::both(hi, 0) * gains[2];
+    sum += Lanes::both(hi, 1) * gains[3];
+    storeVector(sums, sum);
+}
 
 template <class Lanes>
 struct Stepping {

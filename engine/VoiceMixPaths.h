@@ -1,6 +1,6 @@
-// The entries of the three voice-mix paths behind mixVoices (VoiceMix.h), each
-// in its own translation unit so that the AVX2 one alone is compiled for AVX2.
-// Same contract as mixVoices.
+// The entries of the voice-mix paths behind mixVoices (VoiceMix.h), each in its
+// own translation unit so that the AVX2 one alone is compiled for AVX2. Only
+// the architecture's own vector paths are built. Same contract as mixVoices.
 #pragma once
 
 #include "engine/Voice.h"
@@ -14,6 +14,8 @@ void mixVoicesScalar(Voice* voices, int count, const std::int16_t* table, double
 void mixVoicesSse2(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
                    int frames);
 void mixVoicesAvx2(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
+                   int frames);
+void mixVoicesNeon(Voice* voices, int count, const std::int16_t* table, double drive, double* sums,
                    int frames);
 
 namespace {

@@ -22,18 +22,10 @@ struct Sse2Lanes {
         return (lanes::Pair)(lane == 0 ? _mm_shuffle_epi32((__m128i)v, 0x44)
                                        : _mm_shuffle_epi32((__m128i)v, 0xEE));
     }
-    static void addFrame(F64 lo, F64 hi, const lanes::Pair* gains, double* sums) {
-        lanes::Pair sum = lanes::loadVector<lanes::Pair>(sums);
-        sum += both(lo, 0) * gains[0];
-        sum += both(lo, 1) * gains[1];
-        sum += both(hi, 0) * gains[2];
-        sum += both(hi, 1) * gains[3];
-        lanes::storeVector(sums, sum);
-    }
     static void addTwoFrames(F64 lo0, F64 hi0, F64 lo1, F64 hi1, const lanes::Pair* gains,
                              double* sums) {
-        addFrame(lo0, hi0, gains, sums);
-        addFrame(lo1, hi1, gains, sums + 2);
+        lanes::addFrameOfFour<Sse2Lanes>(lo0, hi0, gains, sums);
+        lanes::addFrameOfFour<Sse2Lanes>(lo1, hi1, gains, sums + 2);
     }
     static F64 toDoubles(Half h) {
         return (F64)_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&h)));

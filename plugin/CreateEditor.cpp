@@ -4,8 +4,8 @@
 
 namespace quillora {
 
-std::unique_ptr<Editor> createEditor(Plugin& plugin) {
-    return std::make_unique<Editor>(plugin);
+std::unique_ptr<Editor> createEditor(InstrumentControl& control, vst::AudioEffect& effect) {
+    return std::make_unique<Editor>(control, &effect);
 }
 
 } // namespace quillora

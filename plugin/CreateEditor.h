@@ -4,12 +4,17 @@
 
 #include <memory>
 
+namespace vst {
+class AudioEffect;
+}
+
 namespace quillora {
 
 class Editor;
-class Plugin;
+class InstrumentControl;
 
-// UI thread, during Plugin's construction.
-std::unique_ptr<Editor> createEditor(Plugin& plugin);
+// UI thread, during Plugin's construction: an editor on `control`, owned by
+// `effect`.
+std::unique_ptr<Editor> createEditor(InstrumentControl& control, vst::AudioEffect& effect);
 
 } // namespace quillora

@@ -1,11 +1,10 @@
 #include "plugin/Plugin.h"
 
+#include "core/ParameterText.h"
 #include "editor/Editor.h"
 #include "plugin/CreateEditor.h"
-#include "plugin/ParameterText.h"
 #include "vst/TextCopy.h"
 
-#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -33,10 +32,10 @@ Plugin::Plugin(vst::HostCallback audioMaster)
     canProcessReplacing();
     isSynth();
     canDoubleReplacing();
-    // The engine and the bank are set up by their members' construction;
-    // curProgram stays 0. The engine starts only through the start hook.
+    // The engine and the bank are set up by the instrument's construction;
+    // program 0 is current. The engine starts only through the start hook.
     try {
-        ownedEditor = createEditor(*this);
+        ownedEditor = createEditor(editorControl, *this);
     } catch (...) {
         ownedEditor.reset();
     }
@@ -49,16 +48,8 @@ Plugin::~Plugin() {
 
 // ---- programs ----
 
-void Plugin::selectProgram(int32 number) {
-    curProgram.store(number, std::memory_order_relaxed);
-    reset();
-}
-
 void Plugin::setProgram(int32 number) {
-    curProgram.store(wrapProgramNumber(number), std::memory_order_relaxed);
-    callRequestHook(EngineRequest::selection);
-    requests.requestReset();
-    updateDisplay();
+    instrument.setProgram(number);
 }
 
 void Plugin::nextProgram() {
@@ -70,98 +61,24 @@ void Plugin::previousProgram() {
 }
 
 void Plugin::setProgramName(const char* name) {
-    bank[getProgram()].setName(vst::boundedText(name, kProgramNameBytes));
-    callRequestHook(EngineRequest::rename);
+    instrument.setProgramName(vst::boundedText(name, kProgramNameBytes));
 }
 
 void Plugin::getProgramName(char* name) {
-    vst::copyText(name, bank[getProgram()].name(), kProgramNameBytes);
+    vst::copyText(name, programs()[getProgram()].name(), kProgramNameBytes);
 }
 
 bool Plugin::getProgramNameIndexed(int32 /*category*/, int32 index, char* text) {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    vst::copyText(text, bank[index].name(), kProgramNameBytes);
+    vst::copyText(text, programs()[index].name(), kProgramNameBytes);
     return true;
 }
 
 // ---- parameters and commands ----
 
 void Plugin::setParameter(int32 index, float value) {
-    if (isParameter(index))
-        bank[getProgram()].setValue(index, value);
-    else
-        runCommand(index, value);
-    pushToEditor();
-}
-
-void Plugin::runCommand(int32 index, float value) {
-    switch (index) {
-    case kProgramNameTag:
-        renameFromEditor();
-        break;
-    case kNextProgramTag:
-        if (value != 0.0f) // NaN steps as well
-            nextProgram();
-        break;
-    case kPrevProgramTag:
-        if (value != 0.0f)
-            previousProgram();
-        break;
-    case kPresetMenuTag:
-        runMenuCommand(value);
-        break;
-    default:
-        break; // the splash tag and every other index carry no command
-    }
-}
-
-void Plugin::runMenuCommand(float value) {
-    const double n = std::trunc(static_cast<double>(value));
-    // NaN and values beyond 32-bit integers name no menu entry: ignored.
-    if (!(n >= -2147483648.0 && n <= 2147483647.0))
-        return;
-    const auto entry = static_cast<long long>(n);
-    if (entry >= kSavePresetEntry && entry <= kLoadBankEntry) {
-        // A load that read its file brings the values into a fresh engine
-        // and to the host: Load Preset re-selects the slot, Load Bank program 0.
-        if (runFileCommand(static_cast<int>(entry)))
-            setProgram(entry == kLoadPresetEntry ? getProgram() : 0);
-        return;
-    }
-    const long long program = entry - kFirstProgramMenuEntry;
-    setProgram(program < 0 ? -1
-                           : (program > kNumPrograms ? kNumPrograms : static_cast<int32>(program)));
-}
-
-void Plugin::renameFromEditor() {
-    // The new name is the text of the open editor's program-name field.
-    if (!ownedEditor)
-        return;
-    const std::optional<std::string> text = ownedEditor->programNameText();
-    if (!text)
-        return;
-    setProgramName(text->c_str());
-    updateDisplay();
-}
-
-bool Plugin::runFileCommand(int entry) {
-    // Save and load show dialogs owned by the editor's window, so they are
-    // the editor's operations; the loads answer true after reading a file.
-    if (!ownedEditor)
-        return false;
-    switch (entry) {
-    case kSavePresetEntry:
-        ownedEditor->savePreset(getProgram());
-        return false;
-    case kLoadPresetEntry:
-        return ownedEditor->loadPreset(getProgram());
-    case kSaveBankEntry:
-        ownedEditor->saveBank();
-        return false;
-    default:
-        return ownedEditor->loadBank();
-    }
+    instrument.setParameter(index, value); // ends in the push
 }
 
 void Plugin::pushToEditor() {
@@ -182,7 +99,7 @@ void Plugin::pushToEditor() {
 }
 
 float Plugin::getParameter(int32 index) {
-    return isParameter(index) ? currentProgram().value(index) : 0.0f;
+    return instrument.parameter(index);
 }
 
 void Plugin::getParameterLabel(int32 /*index*/, char* label) {
@@ -213,99 +130,61 @@ bool Plugin::canParameterBeAutomated(int32 index) {
 int32 Plugin::processEvents(vst::VstEvents* events) {
     if (events == nullptr)
         return 0;
-    int selections = 0; // each one tells the host once, after the list
-    applyRequests(false);
-    engine.beginEventList();
+    instrument.beginEventList();
     for (int32 i = 0; i < events->numEvents; ++i) {
         const vst::VstEvent* event = events->events[i];
         if (event == nullptr || event->type != vst::kVstMidiType)
             continue; // SysEx and every other kind
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-        const int program =
-            engine.handleMidiEvent(midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
-                                   static_cast<std::uint8_t>(midi->midiData[1]),
-                                   static_cast<std::uint8_t>(midi->midiData[2]), currentProgram());
-        if (program != kNoProgramChange) {
-            selectProgram(wrapProgramNumber(program));
-            ++selections;
-        }
+        instrument.midiEvent(midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
+                             static_cast<std::uint8_t>(midi->midiData[1]),
+                             static_cast<std::uint8_t>(midi->midiData[2]));
     }
-    for (; selections > 0; --selections)
-        updateDisplay();
+    instrument.endEventList();
     return 1;
 }
 
-template <typename Sample>
-void Plugin::render(Sample** outputs, int32 frames) {
-    applyRequests(true);
-    update();
-    Sample* left = outputs ? outputs[0] : nullptr;
-    Sample* right = outputs ? outputs[1] : nullptr;
-    if (left == nullptr || right == nullptr)
-        frames = 0;
-    engine.render(currentProgram(), left, right, frames);
-}
-
 void Plugin::processReplacing(float** /*inputs*/, float** outputs, int32 frames) {
-    render(outputs, frames);
+    instrument.render(outputs ? outputs[0] : nullptr, outputs ? outputs[1] : nullptr, frames);
 }
 
 void Plugin::processDoubleReplacing(double** /*inputs*/, double** outputs, int32 frames) {
-    render(outputs, frames);
+    instrument.render(outputs ? outputs[0] : nullptr, outputs ? outputs[1] : nullptr, frames);
 }
 
 void Plugin::update() {
-    engine.update(currentProgram(), getSampleRate());
+    instrument.update();
 }
 
 void Plugin::playNote(int32 key, int32 velocity) {
-    engine.playNote(key, velocity, currentProgram());
+    instrument.playNote(key, velocity);
 }
 
 int32 Plugin::getActiveVoices() {
-    // A reset handed over but not yet carried out has silenced every voice.
-    return requests.resetPending() ? 0 : engine.getActiveVoices();
+    return instrument.activeVoices();
 }
 
 // ---- life cycle ----
 
 void Plugin::reset() {
-    engine.reset();
-}
-
-void Plugin::applyRequests(bool keepQueuedEvents) {
-    const EngineRequests::Taken taken = requests.take();
-    if (taken.stop)
-        engine.stopSmoothers();
-    if (taken.start)
-        engine.startSmoothers(taken.sampleRate);
-    if (!taken.reset)
-        return;
-    if (keepQueuedEvents)
-        engine.resetKeepingQueuedEvents();
-    else
-        reset();
+    instrument.reset();
 }
 
 void Plugin::setSampleRate(float rate) {
     PluginBase::setSampleRate(rate);
-    callRequestHook(EngineRequest::sampleRate);
+    instrument.setSampleRate(rate);
 }
 
 void Plugin::start() {
-    callRequestHook(EngineRequest::start);
-    requests.requestStart(getSampleRate());
-    setProgram(getProgram());
+    instrument.start();
 }
 
 void Plugin::stop() {
-    callRequestHook(EngineRequest::stop);
-    requests.requestStop();
+    instrument.stop();
 }
 
 bool Plugin::finishProgramChange() {
-    callRequestHook(EngineRequest::selection);
-    requests.requestReset();
+    instrument.finishProgramChange();
     return true;
 }
 

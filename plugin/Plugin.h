@@ -1,24 +1,20 @@
-// The instrument as the host sees it: identity and capabilities, the answers
-// to host requests, parameters and command parameters, program selection and
-// names, and the routing of events and render calls into the engine. Owns the
-// engine state, the requests handed to it, the program bank and the editor.
-// Calls engine/, plugin/, the vst/ layer and the editor's commands (rename
-// text, file commands).
+// The instrument as a VST 2 host sees it: identity and capabilities, the
+// answers to host requests, and the translation of parameters, programs,
+// event lists, render calls and the life-cycle hooks into the format-free
+// Instrument, which owns the sound, the bank and the commands. Owns the
+// instrument, its editor and the editor's link to it. Calls core/, the vst/
+// layer and the editor's construction.
 //
-// Threads: the audio thread calls processEvents and the render entries and is
-// the engine's only writer. What another thread asks of the engine
-// (selection, end of program change, start, stop) is handed over through
-// EngineRequests and carried out at the start of the audio thread's next
-// call, before its events; the asking side stores program numbers, values,
-// names and the sample rate as atomics or in fields the audio thread never
-// reads. No thread waits for another.
+// Threads: as the instrument's (core/Instrument.h): the audio thread calls
+// processEvents and the render entries; what another thread asks of the
+// engine is handed over and carried out at the audio thread's next call. No
+// thread waits for another.
 #pragma once
 
-#include "engine/EngineRequests.h"
-#include "engine/EngineState.h"
-#include "plugin/CommandTags.h"
+#include "core/CommandTags.h"
+#include "core/Instrument.h"
 #include "plugin/PluginBase.h"
-#include "plugin/ProgramBank.h"
+#include "plugin/PluginEditorControl.h"
 
 #include <memory>
 
@@ -38,8 +34,10 @@ public:
 
     // Any thread, not from inside processEvents or a render call: the number
     // at once, the engine's reset at the audio thread's next call (a MIDI
-    // program change selects through selectProgram instead).
+    // program change selects inside the instrument instead).
     void setProgram(vst::int32 number) override;
+    // Any thread.
+    vst::int32 getProgram() override { return instrument.program(); }
     // Names: UI thread, never the audio thread.
     void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
@@ -86,50 +84,40 @@ public:
     virtual void playNote(vst::int32 key, vst::int32 velocity);
     virtual vst::int32 getActiveVoices();
 
-    // Values: either thread; names: never the audio thread.
-    ProgramBank& programs() { return bank; }
+    // The format-free instrument inside. Values: either thread; names: never
+    // the audio thread.
+    Instrument& core() { return instrument; }
+    ProgramBank& programs() { return instrument.programs(); }
     // Either thread.
-    const Program& currentProgram() const {
-        return bank[curProgram.load(std::memory_order_relaxed)];
-    }
-    // Read only while nothing renders.
-    const EngineState& engineState() const { return engine; }
+    const Program& currentProgram() const { return instrument.currentProgram(); }
     // The plug-in's own editor (getEditor may name another in tests). UI thread.
     Editor* ownEditor() const { return ownedEditor.get(); }
 
-    // Test hook: runs on the asking thread in the middle of each request that
-    // reaches the engine, where a test may hold that side as long as it likes.
-    // Set it before other threads use the plug-in.
-    enum class EngineRequest { selection, start, stop, sampleRate, rename };
-    using RequestHook = void (*)(void* context, EngineRequest request);
-    void setRequestHook(RequestHook hook, void* context) {
-        requestHook = hook;
-        requestHookContext = context;
+    // Test hook of the instrument (core/Instrument.h).
+    using EngineRequest = Instrument::EngineRequest;
+    void setRequestHook(Instrument::RequestHook hook, void* context) {
+        instrument.setRequestHook(hook, context);
     }
 
 private:
-    // curProgram := number (already wrapped), then reset. Audio thread.
-    void selectProgram(vst::int32 number);
-    // What other threads asked for since the last call. Audio thread, first
-    // thing of each call; a render keeps the notes its event list queued.
-    void applyRequests(bool keepQueuedEvents);
-    void callRequestHook(EngineRequest request) {
-        if (requestHook != nullptr)
-            requestHook(requestHookContext, request);
-    }
-    void runCommand(vst::int32 index, float value);
-    void runMenuCommand(float value);
-    void renameFromEditor();
-    bool runFileCommand(int entry);
-    void pushToEditor();
-    template <typename Sample>
-    void render(Sample** outputs, vst::int32 frames);
+    // What the instrument tells the host and the editor.
+    class Notifications : public InstrumentShell {
+    public:
+        explicit Notifications(Plugin& plugin) : plugin(plugin) {}
+        void displayChanged() override { plugin.updateDisplay(); }
+        void parametersChanged() override { plugin.pushToEditor(); }
 
-    EngineState engine;
-    EngineRequests requests;
-    RequestHook requestHook = nullptr;
-    void* requestHookContext = nullptr;
-    ProgramBank bank;
+    private:
+        Plugin& plugin;
+    };
+
+    // The thirteen values of the current program to the editor, after every
+    // parameter change. The thread of the change.
+    void pushToEditor();
+
+    Notifications notifications{*this};
+    Instrument instrument{notifications};
+    PluginEditorControl editorControl{*this};
     std::unique_ptr<Editor> ownedEditor;
 };
 

@@ -29,7 +29,6 @@ public:
 
     // UI thread: plain fields that the routing writes there.
     vst::int32 getHostIsTracktion() const { return hostIsTracktion; }
-    bool isResumed() const { return resumed; }
 
 protected:
     vst::int32 hostIsTracktion = 0;

@@ -18,6 +18,7 @@ struct VstKeyCode {
 
 class AEffEditor {
 public:
+    // `effect` owns the editor; null for an editor that no effect owns.
     explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
     virtual ~AEffEditor() = default;
     AEffEditor(const AEffEditor&) = delete;
@@ -41,7 +42,7 @@ public:
 
     // The plug-in pushes parameter values here after every parameter change.
     // Either thread: hosts also set parameters from their audio thread, so an
-    // override only stores the values for the next idle.
+    // override only notes the change for the next idle.
     virtual void setParameter(int32 /*index*/, float /*value*/) {}
 
     AudioEffect* getEffect() const { return effect; }

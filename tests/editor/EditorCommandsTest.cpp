@@ -6,9 +6,11 @@
 #include "editor/MessageView.h"
 #include "gui/CSplashScreen.h"
 #include "presets/ProgramFiles.h"
+#include "tools/host/MidiEventRecord.h"
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace quillora::test {
 namespace {
@@ -207,6 +209,40 @@ TEST_F(Commands, FileCommandsWhileClosedHaveNoOwner) {
     e->setParameter(e, kPresetMenuTag, 2.0f); // cancelled
     ASSERT_EQ(dialogs->dialogs.size(), 1u);
     EXPECT_EQ(dialogs->dialogs[0].owner, nullptr);
+}
+
+// A host that answers the display update after a MIDI program change with a
+// file command: the command arrives inside processEvents, where a modal
+// dialog would stop the audio. It waits for the editor's next idle, where it
+// runs as from the menu, with the window as the dialog's owner.
+TEST_F(Commands, AFileCommandFromInsideAnEventListWaitsForTheEditorsIdle) {
+    const auto bank = tempFile("deferred.vkb");
+    { std::ofstream(bank) << "Quillora Preset Bank\n0 0 0 0 0 0 0 0 0 0 0 0 0.3 Deferred\n"; }
+    dialogs->answer(bank);
+    bool asked = false;
+    host.onUpdateDisplay = [&asked](vst::AEffect* effect) {
+        if (!std::exchange(asked, true))
+            effect->setParameter(effect, kPresetMenuTag, 3.0f);
+    };
+    vst::VstMidiEvent change = host::midiEventRecord(0, 0xC0, 7, 0);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&change);
+    dispatch(vst::effProcessEvents, 0, 0, &list);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(dialogs->dialogs.empty()) << "a dialog inside the audio call";
+    EXPECT_EQ(plugin.getProgram(), 7);
+
+    idle();
+    ASSERT_EQ(dialogs->dialogs.size(), 1u);
+    EXPECT_EQ(dialogs->dialogs[0].title, "Load Bank");
+    EXPECT_EQ(dialogs->dialogs[0].owner, static_cast<NativeOwner>(&parent));
+    EXPECT_EQ(plugin.getProgram(), 0);
+    EXPECT_STREQ(plugin.programs()[0].name(), "Deferred");
+    EXPECT_EQ(knob(kVolume).getValue(), 0.3f) << "the knobs follow in the same idle";
+    idle();
+    EXPECT_EQ(dialogs->dialogs.size(), 1u) << "once";
+    std::filesystem::remove(bank);
 }
 
 TEST_F(Commands, StepButtonsStepOnceOnAClickAndNotWhenReleasedOutside) {

@@ -11,7 +11,7 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "plugin/Plugin.h"
 #include "presets/ScriptedDialogs.h"
-#include "support/FakeHostCallback.h"
+#include "support/FakeHost.h"
 
 #include <gtest/gtest.h>
 

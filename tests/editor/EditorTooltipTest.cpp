@@ -1,7 +1,7 @@
 // Knobs and their value boxes, driven by scripted mouse, wheel and keys.
+#include "core/ParameterText.h"
 #include "editor/EditorFixture.h"
 #include "editor/TooltipTexts.h"
-#include "plugin/ParameterText.h"
 
 #include <array>
 

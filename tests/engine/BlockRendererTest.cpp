@@ -313,17 +313,30 @@ TEST_P(EveryVoiceMixPath, InterpolatesTheWidestNeighbourStepsLikeTheReference) {
 INSTANTIATE_TEST_SUITE_P(BlockRenderer, EveryVoiceMixPath, everyVoiceMixPath(),
                          voiceMixPathTestName);
 
-TEST(VoiceMix, EveryPathButScalarNeedsTheNarrowTableAndOnlyAvailablePathsCanBeForced) {
-    EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::scalar));
-    EXPECT_EQ(voiceMixPathAvailable(VoiceMixPath::sse2),
-              sharedSampleTableFitsNarrowInterpolation());
-    if (voiceMixPathAvailable(VoiceMixPath::avx2)) {
-        EXPECT_TRUE(voiceMixPathAvailable(VoiceMixPath::sse2));
-    }
+// Only the architecture's own vector paths, each needing the narrow table; the
+// choice by count takes available ones only, on 64-bit ARM NEON for many
+// voices; and only available paths can be forced.
+TEST(VoiceMix, TheArchitecturesPathsAloneAreAvailableChosenByCountAndForced) {
+#if defined(__x86_64__)
+    constexpr bool kX86 = true, kArm64 = false;
+#elif defined(__aarch64__)
+    constexpr bool kX86 = false, kArm64 = true;
+#else
+    constexpr bool kX86 = false, kArm64 = false;
+#endif
+    const bool narrow = sharedSampleTableFitsNarrowInterpolation();
+    const auto available = [](VoiceMixPath path) { return voiceMixPathAvailable(path); };
+    EXPECT_TRUE(available(VoiceMixPath::scalar));
+    EXPECT_EQ(available(VoiceMixPath::sse2), kX86 && narrow);
+    EXPECT_TRUE(!available(VoiceMixPath::avx2) || available(VoiceMixPath::sse2));
+    EXPECT_EQ(available(VoiceMixPath::neon), kArm64 && narrow);
     ForcedVoiceMixPath byCount(std::nullopt);
     for (int voices = 1; voices <= kNumVoices; ++voices)
         EXPECT_TRUE(voiceMixPathAvailable(voiceMixPath(voices))) << voices;
-    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2}) {
+    if (available(VoiceMixPath::neon)) {
+        EXPECT_EQ(voiceMixPath(kNumVoices), VoiceMixPath::neon);
+    }
+    for (VoiceMixPath path : kVoiceMixPaths) {
         ForcedVoiceMixPath forced(path);
         const bool available = voiceMixPathAvailable(path);
         EXPECT_EQ(forcedVoiceMixPath() == path, available) << voiceMixPathName(path);

@@ -71,8 +71,8 @@ public:
         driver.open(shown);
         reference.open();
         driver.settle();
-        shown.host().forget();
-        reference.plugin().host().forget();
+        shown.host().clear();
+        reference.plugin().host().clear();
     }
     ~EditorWindowScript() { shown.dispatch(vst::effEditClose); }
 

@@ -2,7 +2,8 @@
 // record, its dispatcher and its render entries. Closes itself when dropped.
 #pragma once
 
-#include "FakeHost.h"
+#include "support/FakeHost.h"
+#include "tools/host/ModuleLoader.h"
 #include "tools/host/VstEventList.h"
 
 #include <string>

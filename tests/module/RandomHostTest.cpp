@@ -45,6 +45,7 @@ constexpr int kCallsPerSeed = 4000;  // an instance's life
 constexpr int kLargestBlock = 16384; // the host never asks for more in one call
 constexpr float kSilence = 1e-5f;
 constexpr float kHighestDeviceRate = 768000.0f;
+constexpr int32 kPresetMenu = 105; // the program menu's command index
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -270,7 +271,13 @@ private:
 
     void setParameter() {
         ++calls_;
-        plugin_.setParameter(parameterIndex(), parameterValue());
+        const int32 index = parameterIndex();
+        float value = parameterValue();
+        // Menu values 0 to 3 are the file commands: without stand-ins their
+        // dialogs would wait for a user, so they select programs instead.
+        if (!QUILLORA_DIALOGS_STAND_IN && index == kPresetMenu && value >= 0.0f && value < 4.0f)
+            value += 5.0f;
+        plugin_.setParameter(index, value);
         ++calls_;
         (void)plugin_.getParameter(parameterIndex());
     }

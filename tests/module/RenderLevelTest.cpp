@@ -103,6 +103,8 @@ TEST_F(RenderLevel, NormalizingALongRenderFitsInTheMemoryOfAPlainOne) {
 }
 
 TEST_F(RenderLevel, RunningOutOfMemorySaysWhileDoingWhat) {
+    if (!kMemoryLimitHoldsTheTool)
+        GTEST_SKIP() << "no memory limit reaches the tool under the emulator";
     // Four million notes in a file of 16 MB, more than the room to read them.
     SmfTrack t;
     for (int note = 0; note < 4000000; ++note)

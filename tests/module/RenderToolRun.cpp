@@ -36,6 +36,9 @@ std::string fileText(const fs::path& path) {
 pid_t startTool(std::vector<std::string> args, const fs::path& dir, const Launch& launch) {
     args.insert(args.begin(), launch.program.empty() ? std::string(QUILLORA_RENDER_TOOL)
                                                      : launch.program.string());
+#ifdef QUILLORA_RENDER_TOOL_EMULATOR
+    args.insert(args.begin(), QUILLORA_RENDER_TOOL_EMULATOR);
+#endif
     const fs::path errFile = dir / "stderr.txt", outFile = dir / "stdout.txt";
     std::fflush(nullptr); // or the child writes out what the test had buffered
     pid_t pid = fork();

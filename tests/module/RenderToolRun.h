@@ -31,6 +31,14 @@ struct Launch {
     std::vector<int> ignoredSignals{};        // as nohup or a background job leaves them
 };
 
+// Whether Launch::memoryLimit holds the tool: not under qemu-user, which
+// keeps an emulated program's address-space limit to itself.
+#ifdef QUILLORA_RENDER_TOOL_EMULATOR
+inline constexpr bool kMemoryLimitHoldsTheTool = false;
+#else
+inline constexpr bool kMemoryLimitHoldsTheTool = true;
+#endif
+
 pid_t startTool(std::vector<std::string> args, const std::filesystem::path& dir,
                 const Launch& launch = {});
 ToolRun finishTool(pid_t pid, const std::filesystem::path& dir);

@@ -17,6 +17,17 @@ check_exports() {
         fail=1
     fi
 }
+# ldd, or for an arm64 module on another machine, what ldd does: the arm64
+# loader under qemu-user lists the libraries (and with -r, what stays unbound).
+module_ldd() {
+    if [ "$(uname -m)" != aarch64 ] && readelf -h "$module" | grep -q 'Machine:.*AArch64'; then
+        local bind=()
+        [ "${1:-}" = -r ] && bind=(-E LD_WARN=yes -E LD_BIND_NOW=yes)
+        qemu-aarch64 -E LD_TRACE_LOADED_OBJECTS=1 "${bind[@]}" /lib/ld-linux-aarch64.so.1 "$module"
+    else
+        LD_BIND_NOW=1 ldd "$@" "$module"
+    fi
+}
 case "$module" in
 *.so)
     mapfile -t exports < <(nm -D --defined-only "$module" | awk '{print $3}')
@@ -24,7 +35,7 @@ case "$module" in
     # System libraries are those the system's loader finds in its own folders:
     # nothing from the build tree, /usr/local or an unresolved name.
     echo "needed libraries:"
-    resolved=$(ldd "$module")
+    resolved=$(module_ldd)
     while read -r lib; do
         where=$(awk -v l="$lib" '$1 == l {print $3; exit}
                                  substr($1, length($1) - length(l)) == "/" l {print $1; exit}' <<<"$resolved")
@@ -40,7 +51,7 @@ case "$module" in
     done < <(readelf -d "$module" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
     echo "undefined symbols: $(nm -D --undefined-only "$module" | awk '{print $NF}' | tr '\n' ' ')"
     echo "all of them resolved by those libraries:"
-    unresolved=$(LD_BIND_NOW=1 ldd -r "$module" 2>&1 | grep -i 'undefined symbol' || true)
+    unresolved=$(module_ldd -r 2>&1 | grep -i 'undefined symbol' || true)
     if [ -n "$unresolved" ]; then
         echo "$unresolved"
         echo "FAIL: undefined symbols no system library provides"

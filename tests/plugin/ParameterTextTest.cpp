@@ -1,6 +1,6 @@
 // Value texts of the thirteen parameters: the documented table, the sign rules
 // at the edges, and how the texts are fitted into buffers.
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 
 #include <gtest/gtest.h>
 

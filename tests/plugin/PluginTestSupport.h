@@ -7,7 +7,7 @@
 #include "editor/Editor.h"
 #include "plugin/Plugin.h"
 #include "presets/ScriptedDialogs.h"
-#include "support/FakeHostCallback.h"
+#include "support/FakeHost.h"
 #include "tools/host/MidiEventRecord.h"
 
 #include <algorithm>

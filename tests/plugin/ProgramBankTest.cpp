@@ -1,5 +1,5 @@
 // The bank's default and factory contents and the selection wrap rule.
-#include "plugin/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ namespace quillora::test {
 
 inline std::vector<VoiceMixPath> availableVoiceMixPaths() {
     std::vector<VoiceMixPath> paths;
-    for (VoiceMixPath path : {VoiceMixPath::scalar, VoiceMixPath::sse2, VoiceMixPath::avx2})
+    for (VoiceMixPath path : kVoiceMixPaths)
         if (voiceMixPathAvailable(path))
             paths.push_back(path);
     return paths;

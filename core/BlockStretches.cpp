@@ -1,13 +1,15 @@
-#include "BlockStretches.h"
+#include "core/BlockStretches.h"
+
+#include "engine/Limits.h"
 
 #include <algorithm>
 
-namespace quillora::host {
+namespace quillora {
 
 namespace {
 
 // The instrument keeps this many note events per list; more wait a stretch.
-constexpr int kNotesPerList = 40;
+constexpr int kNotesPerList = kMaxQueuedEvents;
 
 bool queuesANote(const TimedEvent& e) {
     std::uint8_t kind = e.status & 0xF0;
@@ -49,4 +51,4 @@ Stretch nextStretch(std::span<const TimedEvent> pending, long long at, long long
     return {n, taken};
 }
 
-} // namespace quillora::host
+} // namespace quillora

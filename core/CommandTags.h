@@ -1,17 +1,15 @@
-// The tags of the editor's program controls, which setParameter reads as
+// The tags of the editor's program controls, which the instrument reads as
 // commands beyond the thirteen parameters, and the menu values of the preset
-// menu. Shared by the plug-in and its editor; constants only.
+// menu. Shared by the instrument, every shell and the editor; constants only.
 #pragma once
-
-#include "vst/VstAbi.h"
 
 namespace quillora {
 
-inline constexpr vst::int32 kSplashTag = 101;
-inline constexpr vst::int32 kProgramNameTag = 102;
-inline constexpr vst::int32 kNextProgramTag = 103;
-inline constexpr vst::int32 kPrevProgramTag = 104;
-inline constexpr vst::int32 kPresetMenuTag = 105;
+inline constexpr int kSplashTag = 101;
+inline constexpr int kProgramNameTag = 102;
+inline constexpr int kNextProgramTag = 103;
+inline constexpr int kPrevProgramTag = 104;
+inline constexpr int kPresetMenuTag = 105;
 // Menu values of kPresetMenuTag: 0 to 3 the file commands, 4 the separator,
 // 5 to 103 programs 0 to 98.
 inline constexpr int kSavePresetEntry = 0;

@@ -1,4 +1,4 @@
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 
 #include "engine/EngineState.h"
 #include "engine/Limits.h"

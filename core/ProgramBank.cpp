@@ -1,4 +1,4 @@
-#include "plugin/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 namespace quillora {
 
