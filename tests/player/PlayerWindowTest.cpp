@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -36,6 +37,58 @@ public:
 };
 
 } // namespace
+
+// An Xvfb of the test's own, on a free number far from the stages' displays
+// (its lock file makes it ours); killed on request or at the end, with what a
+// killed server leaves behind, its lock and socket, named by its number.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::filesystem::path& logDir) {
+        for (int n = 0; n < 100 && display_.empty(); ++n) {
+            const std::string number = std::to_string(300 + (getpid() + n) % 100);
+            if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
+                std::filesystem::exists("/tmp/.X11-unix/X" + number))
+                continue;
+            kill();
+            number_ = number;
+            process_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"/usr/bin/Xvfb", ":" + number, "-nolisten", "tcp",
+                                         "-screen", "0", "900x400x24"},
+                std::vector<std::string>{}, logDir / ("xvfb-" + number));
+            for (int wait = 0; wait < 100 && process_->running() && display_.empty(); ++wait) {
+                if (Display* probe = XOpenDisplay((":" + number).c_str())) {
+                    XCloseDisplay(probe);
+                    display_ = ":" + number;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            }
+        }
+    }
+    ~OwnXServer() { kill(); }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    void kill() {
+        if (!process_)
+            return;
+        process_->signal(SIGKILL);
+        process_->wait(std::chrono::seconds(5));
+        // Only if the lock names ours: another server may hold the number.
+        const std::string lock = "/tmp/.X" + number_ + "-lock";
+        if (std::atoi(readFile(lock).c_str()) == process_->pid()) {
+            std::filesystem::remove(lock);
+            std::filesystem::remove("/tmp/.X11-unix/X" + number_);
+        }
+        process_.reset();
+    }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string number_;
+    std::string display_;
+};
 
 class PlayerWindowTest : public PlayerFixture {
 protected:
@@ -231,28 +284,9 @@ TEST_F(PlayerWindowTest, AWindowDestroyedByAnotherProgramEndsThePlayerWithOneLin
 
 // The player's display of its own, killed while it plays.
 TEST_F(PlayerWindowTest, AnXServerThatGoesAwayEndsThePlayerWithOneLineAfterSaving) {
-    // A free number far from the stages' displays; the lock file makes it ours.
-    std::unique_ptr<ChildProcess> xvfb;
-    std::string display;
-    for (int n = 0; n < 100 && display.empty(); ++n) {
-        const std::string number = std::to_string(300 + (getpid() + n) % 100);
-        if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
-            std::filesystem::exists("/tmp/.X11-unix/X" + number))
-            continue;
-        xvfb = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/Xvfb", ":" + number, "-nolisten", "tcp", "-screen",
-                                     "0", "900x400x24"},
-            std::vector<std::string>{}, dir_ / ("xvfb-" + number));
-        for (int wait = 0; wait < 100 && xvfb->running() && display.empty(); ++wait) {
-            if (Display* probe = XOpenDisplay((":" + number).c_str())) {
-                XCloseDisplay(probe);
-                display = ":" + number;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-    ASSERT_FALSE(display.empty()) << "no Xvfb of the test's own";
+    OwnXServer x(dir_);
+    ASSERT_FALSE(x.display().empty()) << "no Xvfb of the test's own";
+    const std::string display = x.display();
     startServer();
     std::vector<std::string> environment = playerEnvironment();
     environment.push_back("DISPLAY=" + display);
@@ -261,12 +295,7 @@ TEST_F(PlayerWindowTest, AnXServerThatGoesAwayEndsThePlayerWithOneLineAfterSavin
         << player_->errors();
     sender_->send({0xC0, 3});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    xvfb->signal(SIGKILL);
-    xvfb->wait(std::chrono::seconds(5));
-    // What a killed server leaves behind names it by its number: ours alone.
-    const std::string number = display.substr(1);
-    std::filesystem::remove("/tmp/.X" + number + "-lock");
-    std::filesystem::remove("/tmp/.X11-unix/X" + number);
+    x.kill();
     std::optional<int> status = player_->wait(std::chrono::seconds(10));
     ASSERT_TRUE(status.has_value()) << "the player kept running";
     EXPECT_EQ(*status, 1);
