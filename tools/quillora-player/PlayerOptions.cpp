@@ -37,8 +37,10 @@ const char* playerUsageText() {
            "On exit the bank (all 99 programs) and the current program are saved in\n"
            "$XDG_CONFIG_HOME/quillora/ (default ~/.config/quillora/) and loaded on the\n"
            "next start; a --bank FILE is only read, and the session is saved in that\n"
-           "folder as always. A saved bank that cannot be read is set aside beside it\n"
-           "(bank.vkb.damaged) and the factory bank is used.\n"
+           "folder as always. A saved bank or program that cannot be read is set aside\n"
+           "beside it (bank.vkb.damaged, program.damaged) and the factory bank or program 0\n"
+           "is used. One player at a time saves there: a second one started meanwhile\n"
+           "plays from the saved state and saves nothing.\n"
            "\n"
            "Needs a running JACK server (jackd from jackd2, or PipeWire's JACK service);\n"
            "the player never starts one.\n";
