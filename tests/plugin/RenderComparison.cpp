@@ -16,7 +16,7 @@
 #include "plugin/CreateEffect.h"
 #include "support/AvailableVoiceMixPaths.h"
 #include "support/EngineHarness.h"
-#include "support/FakeHostCallback.h"
+#include "support/FakeHost.h"
 #include "tools/quillora-render/DemoPhrase.h"
 #include "tools/quillora-render/MidiFileReader.h"
 #include "tools/quillora-render/OfflineRenderer.h"
