@@ -14,10 +14,12 @@ namespace quillora::test {
 class ChildProcess {
 public:
     // `extraEnvironment` entries ("NAME=value") are added to, or replace,
-    // the test's own environment.
+    // the test's own environment. Standard input reads `input` (a FIFO the
+    // test writes commands into, say).
     ChildProcess(const std::vector<std::string>& argv,
                  const std::vector<std::string>& extraEnvironment,
-                 const std::filesystem::path& logPrefix);
+                 const std::filesystem::path& logPrefix,
+                 const std::filesystem::path& input = "/dev/null");
     ~ChildProcess(); // kills what is still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

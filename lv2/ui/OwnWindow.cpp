@@ -1,0 +1,63 @@
+#include "lv2/ui/OwnWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace quillora::lv2 {
+
+struct OwnWindow::X11 {
+    Display* display = nullptr;
+    Window window = 0;
+    Atom deleteWindow = 0;
+};
+
+OwnWindow::OwnWindow(int width, int height) : x(new X11) {
+    x->display = XOpenDisplay(nullptr);
+    if (x->display == nullptr) {
+        delete x;
+        throw std::runtime_error("no X display");
+    }
+    Display* d = x->display;
+    x->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), 0, 0, 0);
+    XStoreName(d, x->window, "Quillora");
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(d, x->window, hints);
+        XFree(hints);
+    }
+    x->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, x->window, &x->deleteWindow, 1);
+    XSelectInput(d, x->window, StructureNotifyMask);
+    XMapRaised(d, x->window);
+    XSync(d, False);
+}
+
+OwnWindow::~OwnWindow() {
+    XDestroyWindow(x->display, x->window);
+    XCloseDisplay(x->display);
+    delete x;
+}
+
+void* OwnWindow::parent() const {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(x->window));
+}
+
+bool OwnWindow::closeRequested() {
+    bool closed = false;
+    while (XPending(x->display) > 0) {
+        XEvent e;
+        XNextEvent(x->display, &e);
+        if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == x->deleteWindow)
+            closed = true;
+    }
+    return closed;
+}
+
+} // namespace quillora::lv2
