@@ -215,6 +215,14 @@ int run(const RenderOptions& o) {
         return 0;
     }
 
+    // Normalising renders twice, the first time only to measure: rendering is
+    // fast and deterministic, and so memory stays bounded with no temporary
+    // copy of the audio on disk. The instance of the second render is
+    // prepared now, so that both play the files as they are now.
+    const int passes = o.level.normalizeDbfs ? 2 : 1;
+    std::unique_ptr<HostedEffect> writingEffect =
+        passes == 2 ? preparedEffect(o, module, sequence, quiet) : nullptr;
+
     catchInterruptions();
     std::vector<std::string> inputs{module};
     for (const std::optional<std::string>* input : {&o.midiFile, &o.presetFile, &o.bankFile})
@@ -225,16 +233,12 @@ int run(const RenderOptions& o) {
     WavWriter wav(target, static_cast<int>(o.settings.sampleRate), o.format);
     LevelledOutput output(wav, o.level);
 
-    // Normalising renders twice, the first time only to measure: rendering is
-    // fast and deterministic, and so memory stays bounded with no temporary
-    // copy of the audio on disk.
-    const int passes = output.measuresFirst() ? 2 : 1;
     ProgressBar bar(o.progress, sequence.endSeconds);
     long long frames = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const bool measuring = pass + 1 < passes;
         if (pass > 0) // the same performance again, from a new instance
-            effect = preparedEffect(o, module, sequence, quiet);
+            effect = std::move(writingEffect);
         doing = "rendering";
         effect->resume();
         bool completed = false;
