@@ -25,7 +25,7 @@ Atom describeTopLevel(Display* d, Window w, int width, int height, const std::st
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint;
     wm->input = True;
-    Xutf8SetWMProperties(d, w, title.c_str(), title.c_str(), nullptr, 0, size, wm, kind);
+    Xutf8SetWMProperties(d, w, nullptr, nullptr, nullptr, 0, size, wm, kind);
     XFree(size);
     XFree(kind);
     XFree(wm);
