@@ -30,13 +30,14 @@ private:
 
 } // namespace
 
-Instrument::Instrument(InstrumentShell& s) : shell(s) {}
+Instrument::Instrument(InstrumentShell& s, InstrumentSteps* shellSteps)
+    : shell(s), steps(shellSteps != nullptr ? *shellSteps : ownSteps) {}
 
 // ---- programs ----
 
 void Instrument::selectProgram(int number) {
     current.store(number, std::memory_order_relaxed);
-    reset();
+    steps.reset();
 }
 
 void Instrument::setProgram(int number) {
@@ -63,16 +64,16 @@ void Instrument::setParameter(int index, float value) {
         renameFromEditor();
         break;
     case Command::Kind::nextProgram:
-        nextProgram();
+        steps.nextProgram();
         break;
     case Command::Kind::previousProgram:
-        previousProgram();
+        steps.previousProgram();
         break;
     case Command::Kind::fileCommand:
         fileCommand(command.number);
         break;
     case Command::Kind::selectProgram:
-        setProgram(command.number);
+        steps.setProgram(command.number);
         break;
     case Command::Kind::none:
         break;
@@ -149,14 +150,14 @@ void Instrument::runFileCommand(int entry) {
 FileReadResult Instrument::loadPresetFile(int slot, const std::filesystem::path& path) {
     const FileReadResult result = readPresetFile(path, bank[slot]);
     if (result == FileReadResult::ok)
-        setProgram(program());
+        steps.setProgram(program());
     return result;
 }
 
 FileReadResult Instrument::loadBankFile(const std::filesystem::path& path) {
     const FileReadResult result = readBankFile(path, bank.all());
     if (result == FileReadResult::ok)
-        setProgram(0);
+        steps.setProgram(0);
     return result;
 }
 
@@ -198,7 +199,7 @@ template <typename Sample>
 void Instrument::renderBlock(Sample* left, Sample* right, std::int32_t frames) {
     const AudioCallScope scope(audioCallThread);
     applyRequests(true);
-    update();
+    steps.update();
     if (left == nullptr || right == nullptr)
         frames = 0;
     engine.render(currentProgram(), left, right, frames);
@@ -240,7 +241,7 @@ void Instrument::applyRequests(bool keepQueuedEvents) {
     if (keepQueuedEvents)
         engine.resetKeepingQueuedEvents();
     else
-        reset();
+        steps.reset();
 }
 
 // ---- life cycle ----
@@ -253,7 +254,7 @@ void Instrument::setSampleRate(float sampleRate) {
 void Instrument::start() {
     callRequestHook(EngineRequest::start);
     requests.requestStart(sampleRate());
-    setProgram(program());
+    steps.setProgram(program());
 }
 
 void Instrument::stop() {

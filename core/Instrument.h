@@ -15,10 +15,15 @@
 // names and the sample rate as atomics or in fields the audio thread never
 // reads. A file command that arrives from inside an audio call is handed to
 // the editor's next idle. No thread waits for another.
+//
+// Selections, resets and the coefficient update go through InstrumentSteps,
+// so that a shell whose class offers them as overridable operations keeps
+// them on these paths.
 #pragma once
 
 #include "core/InstrumentControl.h"
 #include "core/InstrumentShell.h"
+#include "core/InstrumentSteps.h"
 #include "core/ProgramBank.h"
 #include "engine/EngineRequests.h"
 #include "engine/EngineState.h"
@@ -36,8 +41,10 @@ namespace quillora {
 class Instrument {
 public:
     // UI thread. May throw std::bad_alloc. Program 0 is current; the engine
-    // starts only through start.
-    explicit Instrument(InstrumentShell& shell);
+    // starts only through start. `steps`: the shell's operations that the
+    // paths take, or null for the instrument's own; it must outlive the
+    // instrument.
+    explicit Instrument(InstrumentShell& shell, InstrumentSteps* steps = nullptr);
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
 
@@ -76,7 +83,8 @@ public:
     // Null outputs render nothing.
     void render(float* left, float* right, std::int32_t frames);
     void render(double* left, double* right, std::int32_t frames);
-    // The engine's own operations on the current program.
+    // The engine's own operations on the current program: the steps that a
+    // shell's operations end in.
     void update();
     void playNote(int key, int velocity);
     void reset();
@@ -124,6 +132,20 @@ public:
     }
 
 private:
+    // The instrument's own steps, for a shell that gives none.
+    class OwnSteps final : public InstrumentSteps {
+    public:
+        explicit OwnSteps(Instrument& instrument) : instrument(instrument) {}
+        void update() override { instrument.update(); }
+        void reset() override { instrument.reset(); }
+        void setProgram(int number) override { instrument.setProgram(number); }
+        void nextProgram() override { instrument.nextProgram(); }
+        void previousProgram() override { instrument.previousProgram(); }
+
+    private:
+        Instrument& instrument;
+    };
+
     // current := number (already wrapped), then reset. Audio thread.
     void selectProgram(int number);
     // What other threads asked for since the last call. Audio thread, first
@@ -145,6 +167,8 @@ private:
     }
 
     InstrumentShell& shell;
+    OwnSteps ownSteps{*this};
+    InstrumentSteps& steps;
     InstrumentView* view = nullptr;
     EngineState engine;
     EngineRequests requests;
