@@ -61,7 +61,7 @@ void Instrument::setParameter(int index, float value) {
         bank[program()].setValue(index, value);
         break;
     case Command::Kind::rename:
-        renameFromEditor();
+        renameCommand();
         break;
     case Command::Kind::nextProgram:
         steps.nextProgram();
@@ -85,11 +85,20 @@ float Instrument::parameter(int index) const {
     return isParameter(index) ? currentProgram().value(index) : 0.0f;
 }
 
+void Instrument::renameCommand() {
+    // The name field is the editor's, read on its UI thread: from inside an
+    // audio call the rename waits for the editor's idle.
+    if (view == nullptr)
+        return;
+    if (insideAudioCall())
+        deferredRename.store(true, std::memory_order_relaxed);
+    else
+        renameFromEditor();
+}
+
 void Instrument::renameFromEditor() {
     // The new name is the text of the open editor's program-name field, up
     // to its first zero byte as for any host text.
-    if (view == nullptr)
-        return;
     const std::optional<std::string> text = view->programNameText();
     if (!text)
         return;
@@ -110,10 +119,14 @@ void Instrument::fileCommand(int entry) {
 }
 
 void Instrument::runDeferredCommands() {
+    const bool rename = deferredRename.exchange(false, std::memory_order_relaxed);
     const int entry = deferredFileCommand.exchange(-1, std::memory_order_relaxed);
-    if (entry < 0 || view == nullptr)
+    if ((!rename && entry < 0) || view == nullptr)
         return;
-    runFileCommand(entry);
+    if (rename)
+        renameFromEditor();
+    if (entry >= 0)
+        runFileCommand(entry);
     shell.parametersChanged();
 }
 

@@ -13,8 +13,9 @@
 // EngineRequests and carried out at the start of the audio thread's next
 // call, before its events; the asking side stores program numbers, values,
 // names and the sample rate as atomics or in fields the audio thread never
-// reads. A file command that arrives from inside an audio call is handed to
-// the editor's next idle. No thread waits for another.
+// reads. A rename or file command that arrives from inside an audio call is
+// handed to the editor's next idle, since both need the editor's UI thread.
+// No thread waits for another.
 //
 // Selections, resets and the coefficient update go through InstrumentSteps,
 // so that a shell whose class offers them as overridable operations keeps
@@ -117,8 +118,8 @@ public:
     // During the shell's construction and destruction only; null: none. The
     // rename and file commands need one and do nothing without it.
     void setView(InstrumentView* editorView) { view = editorView; }
-    // UI thread, at the editor's idle: a file command that arrived from
-    // inside an audio call runs now, then parametersChanged.
+    // UI thread, at the editor's idle: a rename, then a file command, that
+    // arrived from inside an audio call run now, then parametersChanged.
     void runDeferredCommands();
 
     // Test hook: runs on the asking thread in the middle of each request that
@@ -155,6 +156,7 @@ private:
         if (requestHook != nullptr)
             requestHook(requestHookContext, request);
     }
+    void renameCommand();
     void renameFromEditor();
     void fileCommand(int entry);
     void runFileCommand(int entry);
@@ -179,7 +181,8 @@ private:
     std::atomic<std::thread::id> audioCallThread{};
     // Selections of the event list under way; audio thread.
     int listSelections = 0;
-    // A file command handed to the UI thread, or -1.
+    // A rename and a file command (or -1) handed to the UI thread.
+    std::atomic<bool> deferredRename{false};
     std::atomic<int> deferredFileCommand{-1};
     RequestHook requestHook = nullptr;
     void* requestHookContext = nullptr;

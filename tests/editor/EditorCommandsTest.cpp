@@ -245,6 +245,35 @@ TEST_F(Commands, AFileCommandFromInsideAnEventListWaitsForTheEditorsIdle) {
     std::filesystem::remove(bank);
 }
 
+// The same for a rename: the name field belongs to the UI thread, so a host
+// that renames from inside processEvents has the field read at the next idle.
+TEST_F(Commands, ARenameFromInsideAnEventListWaitsForTheEditorsIdle) {
+    clickName();
+    window().type("Typed");
+    window().pressEnter();
+    ASSERT_STREQ(plugin.programs()[0].name(), "Typed");
+    bool asked = false;
+    host.onUpdateDisplay = [&asked](vst::AEffect* effect) {
+        if (!std::exchange(asked, true))
+            effect->setParameter(effect, kProgramNameTag, 0.0f);
+    };
+    vst::VstMidiEvent change = host::midiEventRecord(0, 0xC0, 7, 0);
+    vst::VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<vst::VstEvent*>(&change);
+    host.clear();
+    dispatch(vst::effProcessEvents, 0, 0, &list);
+    ASSERT_TRUE(asked);
+    EXPECT_STREQ(plugin.programs()[7].name(), "Empty") << "the field read inside the audio call";
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 1u);
+
+    idle();
+    EXPECT_STREQ(plugin.programs()[7].name(), "Typed");
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 2u);
+    idle();
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 2u) << "once";
+}
+
 TEST_F(Commands, StepButtonsStepOnceOnAClickAndNotWhenReleasedOutside) {
     dispatch(vst::effSetProgram, 0, 98);
     host.clear();
