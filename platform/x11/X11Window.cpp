@@ -1,6 +1,7 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/shared/NativeKeys.h"
+#include "platform/x11/X11ConnectionErrors.h"
 #include "platform/x11/X11PopupMenu.h"
 
 #include <X11/Xlib-xcb.h>
@@ -41,19 +42,6 @@ int buttonBit(unsigned button) {
 bool isInput(int type) {
     return type == ButtonPress || type == ButtonRelease || type == MotionNotify ||
            type == KeyPress || type == KeyRelease;
-}
-
-Bool dropError(Display*, XErrorEvent*, xError*) {
-    return False;
-}
-
-// Errors on our own connection never reach the process-wide handler, which may
-// be Xlib's default that ends the host: the host can destroy its window (and so
-// ours) before we have read the DestroyNotify, and every request naming the
-// window until then fails. Requests whose failure we act on are checked instead.
-void keepErrorsToThisConnection(Display* display) {
-    for (int code = 1; code < 256; ++code)
-        XESetWireToError(display, code, dropError);
 }
 
 } // namespace
