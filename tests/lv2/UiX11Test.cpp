@@ -156,14 +156,8 @@ protected:
         int differing = 0;
         for (int attempt = 0; attempt < 20; ++attempt) {
             host->settle(100);
-            const std::vector<std::uint32_t> seen =
-                host->host().readBack(host->editorWindow(), kWidth, kHeight);
-            const std::vector<std::uint32_t>& expected = reference.pixels();
-            if (seen.size() != expected.size())
-                return kWidth * kHeight;
-            differing = 0;
-            for (std::size_t i = 0; i < seen.size(); ++i)
-                differing += seen[i] != (expected[i] | 0xff000000u);
+            differing = reference.differingPixels(
+                host->host().readBack(host->editorWindow(), kWidth, kHeight));
             if (differing == 0)
                 break;
         }
