@@ -130,11 +130,6 @@ void Instrument::runDeferredCommands() {
     shell.parametersChanged();
 }
 
-static_assert(static_cast<int>(FileCommand::savePreset) == kSavePresetEntry &&
-              static_cast<int>(FileCommand::loadPreset) == kLoadPresetEntry &&
-              static_cast<int>(FileCommand::saveBank) == kSaveBankEntry &&
-              static_cast<int>(FileCommand::loadBank) == kLoadBankEntry);
-
 void Instrument::runFileCommand(int entry) {
     // The dialogs are the editor's; the work is on this bank, for the
     // program current as the command runs.
@@ -154,8 +149,7 @@ void Instrument::runFileCommand(int entry) {
         Instrument& instrument;
         int slot;
     } work(*this, program());
-    quillora::runFileCommand(view->fileDialogs(), view->dialogOwner(),
-                             static_cast<FileCommand>(entry), work);
+    quillora::runFileCommand(view->fileDialogs(), view->dialogOwner(), fileCommandOf(entry), work);
 }
 
 // A load that read its file brings the values into a fresh engine and to the
