@@ -110,7 +110,7 @@ void mixInFrames(FrameStages& st, Voice* voices, int count, const std::int16_t* 
 // is within 0..1), so the treble term is +0 times t. The smoothers and the LFO
 // still run; every output is formed as in FrameStages::frame.
 template <typename Sample>
-void quietFrames(FrameStages& state, Sample* left, Sample* right, int n) {
+void zeroSumFrames(FrameStages& state, Sample* left, Sample* right, int n) {
     FrameStages st = state;
     for (int f = 0; f < n; ++f) {
         const double t = st.treble.step(st.trebleTarget);
@@ -131,7 +131,7 @@ void quietFrames(FrameStages& state, Sample* left, Sample* right, int n) {
 // the values at the end tell; if one is not, nothing changes and this answers
 // false.
 template <bool kTrebleGlides, bool kVolumeGlides, typename Sample>
-bool zeroFrames(FrameStages& state, Sample* left, Sample* right, int n) {
+bool lfoOnlyFrames(FrameStages& state, Sample* left, Sample* right, int n) {
     FrameStages st = state;
     for (int f = 0; f < n; ++f) {
         if constexpr (kTrebleGlides)
@@ -150,8 +150,10 @@ bool zeroFrames(FrameStages& state, Sample* left, Sample* right, int n) {
     return true;
 }
 
+// A stretch without voices, in the cheapest of the three forms above that
+// gives the full formula's bits for the state it starts from.
 template <typename Sample>
-void silentFrames(FrameStages& st, Sample* left, Sample* right, int n) {
+void framesWithoutVoices(FrameStages& st, Sample* left, Sample* right, int n) {
     if (st.lowLeft != 0.0 || st.lowRight != 0.0 || !(st.coeff >= 0.0 && st.coeff <= 1.0)) {
         stagesFromSums<false, false>(st, nullptr, left, right, n);
         return;
@@ -161,17 +163,17 @@ void silentFrames(FrameStages& st, Sample* left, Sample* right, int n) {
         const bool volumeGlides = !st.volume.settled(st.gainTarget);
         bool done;
         if (trebleGlides && volumeGlides)
-            done = zeroFrames<true, true>(st, left, right, n);
+            done = lfoOnlyFrames<true, true>(st, left, right, n);
         else if (trebleGlides)
-            done = zeroFrames<true, false>(st, left, right, n);
+            done = lfoOnlyFrames<true, false>(st, left, right, n);
         else if (volumeGlides)
-            done = zeroFrames<false, true>(st, left, right, n);
+            done = lfoOnlyFrames<false, true>(st, left, right, n);
         else
-            done = zeroFrames<false, false>(st, left, right, n);
+            done = lfoOnlyFrames<false, false>(st, left, right, n);
         if (done)
             return;
     }
-    quietFrames(st, left, right, n);
+    zeroSumFrames(st, left, right, n);
 }
 
 } // namespace
@@ -186,7 +188,7 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
         const int count = activeVoices;
         const VoiceMixPath path = count > 0 ? voiceMixPath(count) : VoiceMixPath::scalar;
         if (count == 0) {
-            silentFrames(st, left, right, n);
+            framesWithoutVoices(st, left, right, n);
         } else if (path == VoiceMixPath::scalar && count <= kFramewiseVoices) {
             mixInFrames(st, voices.data(), count, samples, drive, left, right, n);
         } else {

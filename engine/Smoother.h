@@ -1,5 +1,5 @@
 // One-pole glide with a 40 ms constant, for treble and master gain. Owned by
-// the engine between start and stop. Calls nothing.
+// the engine between start and stop. Calls only portableExp.
 #pragma once
 
 #include "engine/PortableMath.h"

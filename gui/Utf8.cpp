@@ -115,6 +115,13 @@ std::string latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
+std::string wellFormedUtf8(std::string_view text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();)
+        appendUtf8(out, nextCodePoint(text, pos));
+    return out;
+}
+
 std::string truncateUtf8(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes)
         return std::string(text);

@@ -23,6 +23,9 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 void appendUtf8(std::string& out, char32_t character);
 std::size_t countCharacters(std::string_view text);
 std::string latin1ToUtf8(std::string_view latin1);
+// The text as the renderer shows it: each byte that does not start a
+// well-formed sequence becomes U+FFFD, so the result is valid UTF-8.
+std::string wellFormedUtf8(std::string_view text);
 
 // The longest prefix of at most `maxBytes` bytes that does not split a character.
 std::string truncateUtf8(std::string_view text, std::size_t maxBytes);

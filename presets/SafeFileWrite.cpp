@@ -1,6 +1,9 @@
 #include "presets/SafeFileWrite.h"
 
+#include "presets/ProcessId.h"
+
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -15,14 +18,24 @@ namespace {
 
 enum class Written { ok, refused, notOpened, failed };
 
-Written writeAll(const fs::path& path, std::string_view contents) {
+// The system's reason for the last failure, or a general one.
+std::error_code lastError() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+Written writeAll(const fs::path& path, std::string_view contents, std::error_code* why = nullptr) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!out) // refused: no permission, as opposed to no room or another fault
+    if (!out) { // refused: no permission, as opposed to no room or another fault
+        if (why != nullptr)
+            *why = lastError();
         return errno == EACCES || errno == EPERM ? Written::refused : Written::notOpened;
+    }
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.flush();
     out.close(); // a buffer that cannot be flushed shows here
+    if (out.fail() && why != nullptr)
+        *why = lastError();
     return out.fail() ? Written::failed : Written::ok;
 }
 
@@ -72,36 +85,106 @@ std::uint64_t randomNumber() {
     }
 }
 
+constexpr std::string_view kTemporaryPrefix = ".quillora-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The target as a replacement sees it: a symbolic link stands for the file
+// it names.
+struct Target {
+    fs::path real;
+    fs::file_status status;
+    bool exists = false;
+    bool resolved = true;
+};
+
+Target resolve(const fs::path& target) {
+    Target t{target, {}};
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        t.real = fs::weakly_canonical(target, ec);
+        t.resolved = !ec;
+    }
+    t.status = fs::status(t.real, ec);
+    t.exists = fs::exists(t.status);
+    return t;
+}
+
+bool isReadOnly(const Target& t) {
+    return t.exists && fs::is_regular_file(t.status) &&
+           (!hasWriteBit(t.status) || !isWritable(t.real));
+}
+
+} // namespace
+
 fs::path temporaryBeside(const fs::path& target) {
     std::error_code ec;
     std::uint64_t n = randomNumber();
+    const std::string owner = std::to_string(currentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt, n = n * 6364136223846793005ull + 1) {
         // Short, so a long target name still leaves room; hidden on Linux.
         const fs::path candidate =
-            target.parent_path() / (".quillora-" + std::to_string(n >> 24) + ".tmp");
+            target.parent_path() / (std::string(kTemporaryPrefix) + owner +
+                                    std::to_string(n >> 34) + std::string(kTemporarySuffix));
         if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found)
             return candidate;
     }
     return {};
 }
 
-} // namespace
+std::optional<std::uint64_t> temporaryOwner(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return std::nullopt;
+    name = name.substr(kTemporaryPrefix.size(),
+                       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) ||
+        !digits(name.substr(dash + 1)))
+        return std::nullopt;
+    std::uint64_t owner = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, owner);
+    if (error != std::errc())
+        return std::nullopt;
+    return owner;
+}
+
+std::error_code checkFileReplacement(const fs::path& target, std::size_t bytes) {
+    const Target t = resolve(target);
+    if (!t.resolved)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (t.exists && fs::is_directory(t.status))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (t.exists && !fs::is_regular_file(t.status))
+        return {}; // written in place, as it is
+    if (isReadOnly(t))
+        return std::make_error_code(std::errc::permission_denied);
+    const fs::path temporary = temporaryBeside(t.real);
+    if (temporary.empty())
+        return std::make_error_code(std::errc::file_exists);
+    std::error_code why;
+    const Written written = writeAll(temporary, std::string(bytes, '\n'), &why);
+    std::error_code ec;
+    if (written != Written::notOpened && written != Written::refused)
+        fs::remove(temporary, ec);
+    if (written == Written::refused && t.exists)
+        return {}; // the target is written in place
+    return written == Written::ok ? std::error_code() : why;
+}
 
 bool replaceFileContents(const fs::path& target, std::string_view contents) {
-    std::error_code ec;
-    fs::path real = target;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        real = fs::weakly_canonical(target, ec);
-        if (ec)
-            return false;
-    }
-    const fs::file_status status = fs::status(real, ec);
-    const bool exists = fs::exists(status);
+    const Target t = resolve(target);
+    if (!t.resolved)
+        return false;
+    const fs::path& real = t.real;
+    const fs::file_status& status = t.status;
+    const bool exists = t.exists;
     if (exists && fs::is_directory(status))
         return false;
     if (exists && !fs::is_regular_file(status))
         return writeAll(real, contents) == Written::ok;
-    if (exists && (!hasWriteBit(status) || !isWritable(real)))
+    if (isReadOnly(t))
         return false;
 
     const fs::path temporary = temporaryBeside(real);
@@ -110,6 +193,7 @@ bool replaceFileContents(const fs::path& target, std::string_view contents) {
         return exists && writeInPlace(real, contents);
     if (written == Written::notOpened)
         return false;
+    std::error_code ec;
     if (written == Written::failed) {
         fs::remove(temporary, ec);
         return false;

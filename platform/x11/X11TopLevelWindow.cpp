@@ -1,6 +1,6 @@
 #include "platform/x11/X11TopLevelWindow.h"
 
-#include "platform/x11/X11ConnectionErrors.h"
+#include "platform/x11/X11ConnectionFaults.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +16,7 @@ struct X11TopLevelWindow::X11 {
     Atom deleteWindow = 0;
     bool closeAsked = false;
     bool destroyed = false;
+    bool broken = false; // the connection failed: nothing more can be done on it
 };
 
 X11TopLevelWindow::X11TopLevelWindow(const char* title, int width, int height) : x(new X11) {
@@ -25,7 +26,7 @@ X11TopLevelWindow::X11TopLevelWindow(const char* title, int width, int height) :
         throw std::runtime_error("no X display");
     }
     Display* d = x->display;
-    keepErrorsToThisConnection(d);
+    keepFaultsToThisConnection(d, &x->broken);
     x->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
                                     static_cast<unsigned>(height), 0, 0, 0);
     XStoreName(d, x->window, title);
@@ -45,7 +46,7 @@ X11TopLevelWindow::X11TopLevelWindow(const char* title, int width, int height) :
 }
 
 X11TopLevelWindow::~X11TopLevelWindow() {
-    if (!x->destroyed)
+    if (!x->destroyed && !x->broken)
         XDestroyWindow(x->display, x->window);
     XCloseDisplay(x->display);
     delete x;
@@ -56,7 +57,7 @@ void* X11TopLevelWindow::parent() const {
 }
 
 bool X11TopLevelWindow::closed() {
-    while (XPending(x->display) > 0) {
+    while (!x->broken && XPending(x->display) > 0) {
         XEvent e;
         XNextEvent(x->display, &e);
         if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == x->deleteWindow)
@@ -64,7 +65,7 @@ bool X11TopLevelWindow::closed() {
         else if (e.type == DestroyNotify && e.xdestroywindow.window == x->window)
             x->destroyed = true;
     }
-    return x->closeAsked || x->destroyed;
+    return x->closeAsked || x->destroyed || x->broken;
 }
 
 } // namespace platform

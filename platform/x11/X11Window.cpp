@@ -1,15 +1,15 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/shared/NativeKeys.h"
-#include "platform/x11/X11ConnectionErrors.h"
+#include "platform/x11/X11ConnectionFaults.h"
 #include "platform/x11/X11PopupMenu.h"
 
 #include <X11/Xlib-xcb.h>
-#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <poll.h>
 #include <utility>
 
 namespace platform {
@@ -53,7 +53,9 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    keepErrorsToThisConnection(display);
+    // The host can destroy its window (and so ours) before we have read the
+    // DestroyNotify, and every request naming the window until then fails.
+    keepFaultsToThisConnection(display, nullptr);
     // Checked creation: a stale parent id answers an error here instead of
     // reaching the host's (or Xlib's fatal) error handler.
     xcb_connection_t* connection = XGetXCBConnection(display);
@@ -65,13 +67,12 @@ std::unique_ptr<X11Window> X11Window::create(Window parent, int width, int heigh
                         0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
                         0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                         XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values));
-    if (error) {
-        std::free(error);
+    XWindowAttributes attributes{};
+    if (error || XGetWindowAttributes(display, window, &attributes) == 0) {
+        std::free(error); // a connection that broke meanwhile answers no error
         XCloseDisplay(display);
         return nullptr;
     }
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
     std::unique_ptr<X11Window> result(new X11Window(display, parent, window, attributes.visual,
                                                     attributes.colormap, attributes.depth, width,
                                                     height, sink));
@@ -86,7 +87,9 @@ X11Window::X11Window(Display* display, Window parent, Window window, Visual* vis
     : display_(display), parent_(parent), window_(window), visual_(visual), colormap_(colormap),
       depth_(depth), sink_(sink),
       blitter_(std::make_unique<X11Blitter>(display, window, visual, depth, width, height)),
-      clipboard_(display, window) {}
+      clipboard_(display, window) {
+    keepFaultsToThisConnection(display_, &broken_);
+}
 
 X11Window::~X11Window() {
     // Closing drops an open edit without telling anyone: the kit is going away.
@@ -96,7 +99,7 @@ X11Window::~X11Window() {
     blitter_.reset();
     if (inputMethod_)
         XCloseIM(inputMethod_);
-    if (!destroyed_) {
+    if (!destroyed_ && !broken_) {
         // Checked: the window may be gone with its parent without our having seen it.
         xcb_connection_t* connection = XGetXCBConnection(display_);
         XFlush(display_);
@@ -108,7 +111,7 @@ X11Window::~X11Window() {
 }
 
 void X11Window::present(const gui::PixelSurface& surface, const gui::PlatformRect& area) {
-    if (!destroyed_)
+    if (!destroyed_ && !broken_)
         blitter_->present(surface, area);
 }
 
@@ -121,7 +124,7 @@ void X11Window::pumpEvents() {
         dispatch(event);
     }
     // After the events: a window the host destroyed has been noticed by now.
-    if (editor_ && !destroyed_)
+    if (editor_ && !destroyed_ && !broken_)
         editor_->tick();
 }
 
@@ -254,7 +257,8 @@ int X11Window::runMenu(const std::vector<gui::PlatformMenuItem>& items, int root
         return -1;
     for (;;) {
         XEvent event;
-        XNextEvent(display_, &event);
+        if (!waitForEvent(event))
+            return -1;
         if (XFilterEvent(&event, None))
             continue;
         if (event.xany.window == menu.window()) {
@@ -264,6 +268,17 @@ int X11Window::runMenu(const std::vector<gui::PlatformMenuItem>& items, int root
             dispatch(event); // repaints, the clipboard, the host taking its window down
         }
     }
+}
+
+bool X11Window::waitForEvent(XEvent& event) {
+    while (XPending(display_) == 0) {
+        if (broken_)
+            return false;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, -1);
+    }
+    XNextEvent(display_, &event);
+    return true;
 }
 
 void X11Window::beginTextEdit(const gui::PlatformRect& area, const std::string& text,

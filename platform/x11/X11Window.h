@@ -51,6 +51,8 @@ private:
     void handleButton(const XButtonEvent& button, bool pressed);
     // Runs the menu until it closes; answers the chosen index or -1.
     int runMenu(const std::vector<gui::PlatformMenuItem>& items, int rootX, int rootY);
+    // The next event, waiting for one; false once the connection has broken.
+    bool waitForEvent(XEvent& event);
     void finishTextEdit(bool commit);
     void returnFocus();
     bool setFocus(Window target, int revertTo);
@@ -72,6 +74,7 @@ private:
     int heldButtons_ = 0;
     bool captured_ = false;
     bool destroyed_ = false; // the host took its window (and so ours) down first
+    bool broken_ = false;    // the display connection failed (the server went away)
     Time lastPress_ = 0;
     unsigned lastPressButton_ = 0;
     int lastPressX_ = 0, lastPressY_ = 0;

@@ -8,6 +8,6 @@ if [ ! -d "$WINEPREFIX" ]; then
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true
 fi
-cmake --preset windows -G Ninja >/dev/null
+cmake --preset windows >/dev/null
 cmake --build --preset windows -j "${QUILLORA_JOBS:-$(nproc)}"
 ctest --preset windows -j "${QUILLORA_JOBS:-$(nproc)}"

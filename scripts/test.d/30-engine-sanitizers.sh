@@ -4,7 +4,7 @@
 # must run without a single report.
 set -euo pipefail
 echo "engine: hostile values and unit tests under ASan + UBSan (preset linux-asan)"
-cmake --preset linux-asan -G Ninja >/dev/null
+cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan -j "${QUILLORA_JOBS:-$(nproc)}" \
     --target engine_hostile_tests engine_tests engine_allocation_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1

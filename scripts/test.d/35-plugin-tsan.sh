@@ -8,7 +8,7 @@
 # restore on other threads, with preset linux-tsan.
 set -euo pipefail
 echo "plugin under ThreadSanitizer: render thread against UI-thread requests; random host; editor"
-cmake --preset linux-tsan -G Ninja >/dev/null
+cmake --preset linux-tsan >/dev/null
 cmake --build --preset linux-tsan -j "${QUILLORA_JOBS:-$(nproc)}" --target plugin_stress_test plugin_test module_random_host_test editor_tests lv2_dsp_threads_test
 export TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
 QUILLORA_STRESS_SECONDS=4 QUILLORA_RANDOM_HOST_SECONDS=20 \

@@ -7,7 +7,7 @@
 # worker), with preset linux-asan.
 set -euo pipefail
 echo "plugin, vst layer, editor, UI kit and the LV2 plug-in under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake --preset linux-asan -G Ninja >/dev/null
+cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan -j "${QUILLORA_JOBS:-$(nproc)}" --target plugin_test vst_layer_test module_random_host_test editor_tests gui_tests lv2_host_tests
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"

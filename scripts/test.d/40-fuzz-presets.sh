@@ -3,7 +3,7 @@
 # seeds. New inputs go to build/fuzz/presets-corpus, never into the repo.
 set -euo pipefail
 seconds="${QUILLORA_FUZZ_SECONDS:-25}"
-cmake --preset fuzz -G Ninja >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_program_line fuzz_program_files -j "${QUILLORA_JOBS:-$(nproc)}"
 out=build/fuzz/presets-corpus
 for target in program_line program_files; do

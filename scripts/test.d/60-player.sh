@@ -14,8 +14,12 @@ source "$root/scripts/lib/xvfb.sh"
 start_xvfb 101 140
 
 echo "quillora on jackd -d dummy: a note's pitch and onset, program change, sustain pedal,"
-echo "  a period changed live, other rates, the bank saved and read back, a damaged bank set"
-echo "  aside, SIGKILL leaves the saved bank, no server, a server that goes away, connections,"
-echo "  --list-ports; on Xvfb $display: the window's title, the computer keyboard, the editor's"
-echo "  knob turned with XTest, closing the window"
+echo "  a period changed live (applied on the main thread, silent until then), other rates,"
+echo "  the bank saved and read back, a damaged bank or program file set aside, SIGKILL leaves"
+echo "  the saved bank, stale temporaries removed, a second player on the same state, a state"
+echo "  that cannot be saved told at once, clipping told, no server, a server that goes away,"
+echo "  connections and the hint without MIDI, --list-ports; on Xvfb $display: the window's"
+echo "  title (names that are not UTF-8 too), the computer keyboard, the editor's knob turned"
+echo "  with XTest, closing the window, a window destroyed by another program, an X server"
+echo "  of the test's own killed"
 timeout 300 "$test_program" --gtest_brief=1

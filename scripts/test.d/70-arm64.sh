@@ -13,7 +13,7 @@ jobs=${QUILLORA_JOBS:-$(nproc)}
 start=$SECONDS
 arm=build/linux-arm64
 echo "aarch64: engine, plug-in and module tests under qemu-aarch64 (preset linux-arm64)"
-cmake --preset linux-arm64 -G Ninja >/dev/null
+cmake --preset linux-arm64 >/dev/null
 cmake --build --preset linux-arm64 -j "$jobs" --target \
     engine_tests engine_hostile_tests engine_allocation_tests \
     plugin_test plugin_stress_test plugin_allocation_test \
@@ -32,7 +32,7 @@ echo "no fused multiply-add in the arm64 module"
 ctest --preset linux-arm64 -R '^(engine_|plugin_|module_|render_)' -j "$jobs"
 
 echo "the same renders on x86-64 (preset linux) and aarch64"
-cmake --preset linux -G Ninja >/dev/null
+cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs" --target Quillora quillora-render render_comparison
 renders=$arm/x86-64-renders
 rm -rf "$renders"

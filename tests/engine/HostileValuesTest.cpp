@@ -1,9 +1,12 @@
 // Hostile parameter values, sample rates and block sizes: nothing may crash,
 // index outside the table or reach undefined behaviour (run under ASan and
-// UBSan in the linux-asan build), and finite inputs give finite output.
+// UBSan in the linux-asan build), finite inputs give finite output, and what
+// comes out is what the frame-major reference gives, bit for bit: the
+// renderer's shortcuts must hold for values no host should send as well.
 #include "engine/KeyGroups.h"
 #include "support/EngineHarness.h"
 #include "support/ForcedVoiceMixPath.h"
+#include "support/RendererComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,17 @@ void play(const Program& program, float rate, bool finiteInputs, const std::stri
         ASSERT_FALSE(std::isnan(x)) << what << ", after recovery";
 }
 
+// A short block and a longer one with the notes, then silence in which only
+// the LFO and the smoothers run, beside the reference.
+void compareWithReference(const Program& program, float rate, const std::string& what) {
+    SCOPED_TRACE(what);
+    EngineHarness prod(program, rate, Renderer::production);
+    EngineHarness ref(program, rate, Renderer::reference);
+    compareBlock<double>(prod, ref, hostileEvents(), 1);
+    compareBlock<float>(prod, ref, hostileEvents(), 777);
+    compareBlock<double>(prod, ref, {}, 2000);
+}
+
 // On every voice-mix path this machine runs.
 class HostileValues : public OnEveryVoiceMixPath {};
 
@@ -79,6 +93,7 @@ TEST_P(HostileValues, EveryParameterAloneAndAllTogetherAtEveryRate) {
                                          std::to_string(parameter) + ", rate " +
                                          std::to_string(rate);
                 play(program, rate, std::isfinite(value), what);
+                compareWithReference(program, rate, what);
                 if (HasFatalFailure())
                     return;
             }

@@ -78,4 +78,15 @@ TEST(Utf8, EncodesAndConvertsLatin1) {
     EXPECT_EQ(gui::latin1ToUtf8("gr\xfc\xdf"), "gr\xc3\xbc\xc3\x9f");
 }
 
+TEST(Utf8, WellFormedTextKeepsGoodSequencesAndReplacesEachBadByte) {
+    EXPECT_EQ(gui::wellFormedUtf8("R\xc3\xa9 \xe2\x82\xac"), "R\xc3\xa9 \xe2\x82\xac");
+    // A stray continuation, a cut sequence and an encoded surrogate.
+    EXPECT_EQ(gui::wellFormedUtf8("a\x80"
+                                  "b\xe2\x82"
+                                  "c\xed\xa0\x80"),
+              "a\xef\xbf\xbd"
+              "b\xef\xbf\xbd\xef\xbf\xbd"
+              "c\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+}
+
 } // namespace

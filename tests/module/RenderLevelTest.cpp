@@ -8,7 +8,10 @@
 #include "tools/quillora-render/ProgressBar.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <thread>
 
 namespace quillora::test {
 namespace {
@@ -80,6 +83,38 @@ TEST_F(RenderLevel, NormalizeScalesThePlainRenderExactly) {
         ASSERT_NEAR(normalized.left[i], plain.left[i] * gain, 1e-7f) << i;
         ASSERT_NEAR(normalized.right[i], plain.right[i] * gain, 1e-7f) << i;
     }
+}
+
+// Both renders play the files as they were when the render began: a preset
+// saved anew while the first render measures changes neither.
+TEST_F(RenderLevel, NormalizePlaysTheFilesAsTheyWereAtTheStart) {
+    SmfTrack t;
+    t.event(0, {0x90, 60, 127}).event(2 * 300, {0x80, 60, 0}).end();
+    const fs::path midi = write("held.mid", smfFile(0, 1, {t})); // five minutes at 120 bpm
+    const auto preset = [&](const char* volume) {
+        std::ofstream(dir_ / "p.vkp", std::ios::binary)
+            << "Quillora Preset\r\n0.5 0.5 0.5 0.5 0 0.5 0 0.5 0.5 0 1 0.5 " << volume << " P\r\n";
+    };
+    preset("0.2");
+    // One frame per block: the measuring render takes long enough to be caught.
+    const pid_t pid =
+        startTool({"-q", "--rate", "8000", "--block", "1", "--normalize", "--preset",
+                   (dir_ / "p.vkp").string(), "-o", (dir_ / "n.wav").string(), midi.string()},
+                  dir_);
+    const auto started = [&] {
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().extension() == ".part")
+                return true;
+        return false;
+    };
+    for (int wait = 0; wait < 5000 && !started(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(started());
+    preset("1");
+    const ToolRun r = finishTool(pid, dir_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "nothing clips";
+    EXPECT_NEAR(dB(peakOf(readWav(dir_ / "n.wav")) / (8388607.0 / 8388608.0)), -1.0, 0.01);
 }
 
 // Address space for the tool, its module and its buffers, but not for the

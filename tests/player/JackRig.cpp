@@ -36,39 +36,54 @@ jack_client_t* openClient(const std::string& server, const char* name) {
 }
 
 DummyServer::DummyServer(int sampleRate, int periodFrames, const std::filesystem::path& logDir)
-    : name_(uniqueServerName()), rate_(sampleRate), period_(periodFrames) {
+    : name_(uniqueServerName()), rate_(sampleRate), period_(periodFrames), logDir_(logDir) {
+    if (!launch())
+        throw std::runtime_error("jackd did not start: " + process_->errors());
+}
+
+bool DummyServer::launch() {
     // -r: no realtime scheduling, which a test machine may not grant. -S and
     // a long -t: every period waits for the whole graph, so that a busy
     // machine delays periods instead of skipping clients (an xrun would drop
     // the period's MIDI or recording).
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/jackd", "-r", "-S", "-t", "1000", "-n", name_, "-d",
-                                 "dummy", "-r", std::to_string(sampleRate), "-p",
-                                 std::to_string(periodFrames)},
-        std::vector<std::string>{}, logDir / name_);
+                                 "dummy", "-r", std::to_string(rate_), "-p",
+                                 std::to_string(period_)},
+        std::vector<std::string>{}, logDir_ / name_);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end && process_->running()) {
         if (jack_client_t* probe = openClient(name_, uniqueClientName("probe").c_str())) {
             jack_client_close(probe);
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw std::runtime_error("jackd did not start: " + process_->errors());
+    return false;
 }
 
 DummyServer::~DummyServer() {
     stop();
 }
 
+// Whether it ended on SIGTERM in time; else it is killed.
+bool DummyServer::terminate() {
+    process_->signal(SIGTERM);
+    if (process_->wait(std::chrono::seconds(5)))
+        return true;
+    process_->signal(SIGKILL);
+    process_->wait(std::chrono::seconds(5));
+    return false;
+}
+
 void DummyServer::stop() {
     if (!process_)
         return;
-    process_->signal(SIGTERM);
-    if (!process_->wait(std::chrono::seconds(5))) {
-        process_->signal(SIGKILL);
-        process_->wait(std::chrono::seconds(5));
-    }
+    // A killed server keeps its entry in JACK's registry of servers (a few
+    // for the whole machine) until a server of the same name starts: one
+    // more start, and a clean end, gives it back.
+    if (!terminate() && launch())
+        terminate();
     process_.reset();
     // Semaphores of clients that died with the server stay behind; the
     // server's unique name makes them ours alone.
@@ -120,28 +135,45 @@ int MidiSender::process(jack_nframes_t frames, void* self) {
 }
 
 long long MidiSender::send(std::vector<std::uint8_t> bytes, int offset, int periodsAhead) {
+    return sendTogether({std::move(bytes)}, offset, periodsAhead);
+}
+
+long long MidiSender::sendTogether(const std::vector<std::vector<std::uint8_t>>& messages,
+                                   int offset, int periodsAhead) {
     while (cycleStart_.load() < 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Slot* free = nullptr;
-    for (Slot& slot : slots_)
-        if (free == nullptr && slot.state.load() == 0)
-            free = &slot;
-    if (free == nullptr || bytes.empty() || bytes.size() > 3)
-        throw std::logic_error("MidiSender: no free slot or a message of a bad size");
-    free->frame =
+    const long long frame =
         cycleStart_.load() + static_cast<long long>(periodsAhead) * cycleFrames_.load() + offset;
-    free->size = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        free->bytes[i] = bytes[i];
-    free->state.store(1, std::memory_order_release);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (free->state.load(std::memory_order_acquire) != 2) {
-        if (std::chrono::steady_clock::now() > end)
-            throw std::runtime_error("MidiSender: the server ran no period");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<Slot*> taken;
+    for (Slot& slot : slots_)
+        if (taken.size() < messages.size() && slot.state.load() == 0)
+            taken.push_back(&slot);
+    if (taken.size() < messages.size())
+        throw std::logic_error("MidiSender: not enough free slots");
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+        const std::vector<std::uint8_t>& bytes = messages[m];
+        if (bytes.empty() || bytes.size() > 3)
+            throw std::logic_error("MidiSender: a message of a bad size");
+        Slot* slot = taken[m];
+        slot->frame = frame;
+        slot->size = bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            slot->bytes[i] = bytes[i];
     }
-    long long at = free->sentAt;
-    free->state.store(0);
+    // Published together, so that one period takes them all.
+    for (Slot* slot : taken)
+        slot->state.store(1, std::memory_order_release);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    long long at = 0;
+    for (Slot* slot : taken) {
+        while (slot->state.load(std::memory_order_acquire) != 2) {
+            if (std::chrono::steady_clock::now() > end)
+                throw std::runtime_error("MidiSender: the server ran no period");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        at = slot->sentAt;
+        slot->state.store(0);
+    }
     return at;
 }
 

@@ -33,8 +33,12 @@ public:
     bool running() { return process_ && process_->running(); }
 
 private:
+    bool launch();
+    bool terminate();
+
     std::string name_;
     int rate_, period_;
+    std::filesystem::path logDir_;
     std::unique_ptr<ChildProcess> process_;
 };
 
@@ -53,6 +57,9 @@ public:
     // into its period, and answers the frame time it was written at once
     // it has been.
     long long send(std::vector<std::uint8_t> bytes, int offset = 0, int periodsAhead = 3);
+    // Several messages at one frame (a chord), as send does one.
+    long long sendTogether(const std::vector<std::vector<std::uint8_t>>& messages, int offset = 0,
+                           int periodsAhead = 3);
     long long now() const { return static_cast<long long>(jack_frame_time(client_)); }
 
 private:

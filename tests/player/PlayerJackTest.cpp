@@ -15,10 +15,12 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace quillora::test;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 namespace {
@@ -226,10 +228,145 @@ TEST_F(PlayerJackTest, KilledWhilePlayingThePlayerLeavesTheSavedBankIntact) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
-    EXPECT_THAT(left, UnorderedElementsAre("bank.vkb", "program"));
+    EXPECT_THAT(left, UnorderedElementsAre("bank.vkb", "program", "lock"));
 }
 
-TEST_F(PlayerJackTest, WithoutAServerThePlayerSaysSoInOneLineAndStartsNone) {
+// A player killed while it saved leaves its temporary, named by its process
+// id; the next start removes those of ended processes, never a live writer's.
+TEST_F(PlayerJackTest, TheNextStartRemovesTemporariesOfKilledPlayersAndKeepsLiveWritersOnes) {
+    ChildProcess ended({"/bin/true"}, {}, dir_ / "ended");
+    ASSERT_EQ(ended.wait(std::chrono::seconds(5)), 0);
+    const int killed = ended.pid();
+    const auto folder = config_ / "quillora";
+    std::filesystem::create_directories(folder);
+    const auto leftBehind = folder / (".quillora-" + std::to_string(killed) + "-8412.tmp");
+    const auto beingWritten = folder / (".quillora-" + std::to_string(getpid()) + "-17.tmp");
+    const auto notOurs = folder / ".quillora-notes.tmp";
+    for (const auto& file : {leftBehind, beingWritten, notOurs})
+        std::ofstream(file) << "Quillora Preset Bank\r\n";
+
+    startServer();
+    startPlayer();
+    EXPECT_FALSE(std::filesystem::exists(leftBehind));
+    EXPECT_TRUE(std::filesystem::exists(beingWritten));
+    EXPECT_TRUE(std::filesystem::exists(notOurs));
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+// Two players on one saved state: the second says so at once and leaves the
+// state to the first, whichever ends last.
+TEST_F(PlayerJackTest, ASecondPlayerOnTheSavedStateSaysSoAtStartAndNeverSavesOverIt) {
+    startServer();
+    ChildProcess& first = startPlayer();
+    EXPECT_THAT(first.errors(), Not(HasSubstr("holds the saved state")));
+    ChildProcess second(playerCommand({"--no-connect", "--name", clientName_ + "-2"}, false),
+                        playerEnvironment(), dir_ / "second");
+    ASSERT_TRUE(second.waitForOutput("playing at", std::chrono::seconds(10))) << second.errors();
+    const auto folder = config_ / "quillora";
+    EXPECT_EQ(second.errors(), "quillora: another quillora (process " +
+                                   std::to_string(first.pid()) + ") holds the saved state in " +
+                                   folder.string() +
+                                   ": this one starts from it but will not save over it\n");
+
+    sender_->send({0xC0, 7}); // reaches the first player only
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(stopPlayer(), 0);
+    EXPECT_EQ(readFile(folder / "program"), "7\n");
+    const std::string bank = readFile(folder / "bank.vkb");
+    second.signal(SIGINT); // ends last, on program 0
+    EXPECT_EQ(second.wait(std::chrono::seconds(10)), 0) << second.errors();
+    EXPECT_EQ(readFile(folder / "program"), "7\n");
+    EXPECT_EQ(readFile(folder / "bank.vkb"), bank);
+}
+
+// Told at start and after a change, not only at exit; the saved files stay.
+TEST_F(PlayerJackTest, AStateThatCannotBeSavedIsToldAtOnceAndTheSavedFilesAreKept) {
+    startServer();
+    startPlayer({"--program", "3"});
+    ASSERT_EQ(stopPlayer(), 0);
+    const auto folder = config_ / "quillora";
+    const std::string bank = readFile(folder / "bank.vkb");
+    const auto fileInstead = [&] {
+        std::filesystem::rename(folder, dir_ / "moved");
+        std::ofstream(folder) << "a file where the folder was";
+    };
+    const auto folderBack = [&] {
+        std::filesystem::remove(folder);
+        std::filesystem::rename(dir_ / "moved", folder);
+    };
+
+    // A file in the folder's place at start.
+    fileInstead();
+    ChildProcess& blocked = startPlayer();
+    EXPECT_THAT(blocked.errors(), HasSubstr("cannot make " + folder.string() +
+                                            " (Not a directory): this session will not be saved"));
+    EXPECT_EQ(stopPlayer(), 1);
+    EXPECT_EQ(readFile(folder), "a file where the folder was");
+    folderBack();
+
+    // While playing: told after the next change, and again when it mends.
+    ChildProcess& player = startPlayer();
+    EXPECT_THAT(player.errors(), Not(HasSubstr("will not be saved")));
+    const auto waitForError = [&](const std::string& text) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (player.errors().find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return player.errors().find(text) != std::string::npos;
+    };
+    // No room for the bank: under a file size limit writes fail as on a full
+    // disk. Only while it plays (libjack writes files of its own at start),
+    // and only the soft limit, which may be raised again.
+    const auto limitFiles = [&](const char* size) {
+        ChildProcess limit({"/usr/bin/prlimit", "--pid", std::to_string(player.pid()),
+                            std::string("--fsize=") + size},
+                           {}, dir_ / "prlimit");
+        return limit.wait(std::chrono::seconds(5)) == 0;
+    };
+    ASSERT_TRUE(limitFiles("2048:"));
+    sender_->send({0xC0, 5});
+    EXPECT_TRUE(waitForError("cannot write " + (folder / "bank.vkb").string() +
+                             " (File too large): this session will not be saved; the saved "
+                             "state stays as it is"))
+        << player.errors();
+    ASSERT_TRUE(limitFiles("unlimited:"));
+    sender_->send({0xC0, 6});
+    EXPECT_TRUE(waitForError("the session can be saved in " + folder.string() + " again"))
+        << player.errors();
+
+    fileInstead();
+    sender_->send({0xC0, 7});
+    EXPECT_TRUE(waitForError("cannot make " + folder.string())) << player.errors();
+    EXPECT_EQ(stopPlayer(), 1);
+    folderBack();
+    EXPECT_EQ(readFile(folder / "bank.vkb"), bank);
+    EXPECT_EQ(readFile(folder / "program"), "3\n");
+}
+
+// A FIFO would hold the start for ever; a link to /dev/zero would be read
+// without end: both are read as the bank is, bounded, and set aside.
+TEST_F(PlayerJackTest, ASavedProgramThatCannotBeReadIsSetAsideAndTheDefaultUsed) {
+    const auto folder = config_ / "quillora";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "program").c_str(), 0644), 0);
+    startServer();
+    ChildProcess& player = startPlayer();
+    EXPECT_THAT(player.errors(), HasSubstr("set aside as " + (folder / "program.damaged").string() +
+                                           "; program 0 is used"));
+    EXPECT_EQ(stopPlayer(), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder / "program")); // else reading it waits
+    EXPECT_EQ(readFile(folder / "program"), "0\n");
+
+    std::filesystem::remove(folder / "program");
+    std::filesystem::create_symlink("/dev/zero", folder / "program");
+    ChildProcess& zero = startPlayer();
+    EXPECT_THAT(zero.errors(), HasSubstr("program.damaged-2"));
+    EXPECT_EQ(stopPlayer(), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder / "program"));
+    EXPECT_EQ(readFile(folder / "program"), "0\n");
+}
+
+TEST_F(PlayerJackTest, WithoutAServerThePlayerNamesTheOneItLookedForInOneLineAndStartsNone) {
     // No server: the fixture's player environment names one that never ran.
     std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH,
                                   "--no-gui",      "--name",   clientName_};
@@ -240,8 +377,9 @@ TEST_F(PlayerJackTest, WithoutAServerThePlayerSaysSoInOneLineAndStartsNone) {
     EXPECT_EQ(player.wait(std::chrono::seconds(10)), 1);
     const std::string errors = player.errors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_THAT(errors, HasSubstr("no JACK server is running"));
-    EXPECT_THAT(errors, HasSubstr("jackd2"));
+    EXPECT_THAT(errors, HasSubstr("no JACK server named \"" + name +
+                                  "\" (from JACK_DEFAULT_SERVER) is running"));
+    EXPECT_THAT(errors, HasSubstr("jackd -n " + name));
     EXPECT_EQ(openClient(name, "check"), nullptr) << "a server was started";
     EXPECT_FALSE(std::filesystem::exists(config_ / "quillora"));
 }
@@ -261,7 +399,8 @@ TEST_F(PlayerJackTest, AServerThatGoesAwayIsReportedAndThePlayerEnds) {
 
 TEST_F(PlayerJackTest, PhysicalPortsAreConnectedOnStartUnlessTheUserSaysNo) {
     startServer(48000, 256, /*physicalMidi=*/true);
-    startPlayer({}, /*ownConnections=*/false);
+    EXPECT_THAT(startPlayer({}, /*ownConnections=*/false).output(),
+                Not(HasSubstr("no MIDI source")));
     jack_client_t* c = recorder_->client();
     EXPECT_THAT(connections(c, port("midi_in")), UnorderedElementsAre(sender_->port()));
     EXPECT_THAT(connections(c, port("out_left")), UnorderedElementsAre("system:playback_1"));
@@ -283,6 +422,64 @@ TEST_F(PlayerJackTest, PhysicalPortsAreConnectedOnStartUnlessTheUserSaysNo) {
                        dir_ / "wrong-port");
     EXPECT_EQ(wrong.wait(std::chrono::seconds(10)), 1);
     EXPECT_THAT(wrong.errors(), HasSubstr("could not take MIDI from nobody:nothing"));
+}
+
+// The window's own wording is the window test's.
+TEST_F(PlayerJackTest, WithNoMidiSourceConnectedThePlayerSaysSoAndHowToConnectOne) {
+    startServer(); // the dummy driver has no MIDI ports
+    ChildProcess& player = startPlayer({}, false);
+    EXPECT_THAT(player.output(), HasSubstr("no MIDI source is connected, and without a window the "
+                                           "computer keyboard cannot play"));
+    EXPECT_THAT(
+        player.output(),
+        HasSubstr("connect it with --midi-in PORT (quillora --list-ports names the ports)"));
+    EXPECT_EQ(stopPlayer(), 0);
+    startPlayer({"--no-connect"}, false); // the user connects it later
+    EXPECT_THAT(player_->output(), Not(HasSubstr("no MIDI source")));
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+// The factory program at full Volume: a loud chord goes past full scale.
+TEST_F(PlayerJackTest, OutputPastFullScaleIsToldWithItsPeakAndTheVolumeKnobAtMostEveryFewSeconds) {
+    startServer();
+    ChildProcess& player = startPlayer();
+    const std::vector<std::vector<std::uint8_t>> chord{
+        {0x90, 48, 127}, {0x90, 52, 127}, {0x90, 55, 127}, {0x90, 60, 127}};
+    auto play = [&] {
+        const long long on = sender_->sendTogether(chord);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::vector<std::vector<std::uint8_t>> offs;
+        for (const auto& note : chord)
+            offs.push_back({0x80, note[1], 64});
+        sender_->sendTogether(offs);
+        float loudest = 0.0f;
+        for (const std::vector<float>& x :
+             {recorder_->left(on, on + frames(0.7)), recorder_->right(on, on + frames(0.7))})
+            for (float v : x)
+                loudest = std::max(loudest, std::fabs(v));
+        return decibels(loudest);
+    };
+    const double peak = play();
+    ASSERT_GT(peak, 0.0) << "the chord did not clip";
+    const auto told = [&] {
+        const std::string e = player.errors();
+        return std::count(e.begin(), e.end(), '\n');
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (told() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string line = player.errors();
+    std::printf("recorded peak %+.2f dBFS; the player said: %s", peak, line.c_str());
+    EXPECT_THAT(line, HasSubstr("quillora: the output clips (peak +"));
+    EXPECT_THAT(line, HasSubstr(" dBFS): turn the Volume knob down from 100.0\n"));
+    const std::size_t at = line.find("(peak ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(line.substr(at + 6)), peak, 0.051);
+
+    play(); // within the interval: not told again
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(told(), 1) << player.errors();
+    EXPECT_EQ(stopPlayer(), 0);
 }
 
 TEST_F(PlayerJackTest, ListPortsNamesTheSourcesAndDestinationsTheOptionsCanName) {

@@ -1,12 +1,22 @@
 // The player's parts that need no server: the computer keyboard, the cutting
-// of a period at events, the options and where the state is kept.
+// of a period at events, the options, when clipping is told, and where and
+// how the state is kept.
 #include "tools/host/BlockStretches.h"
+#include "tools/quillora-player/ClipNotice.h"
 #include "tools/quillora-player/ComputerKeyboard.h"
 #include "tools/quillora-player/PlayerOptions.h"
 #include "tools/quillora-player/SavedState.h"
+#include "tools/quillora-player/StateLock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillora::player;
 using quillora::host::nextStretch;
@@ -151,4 +161,92 @@ TEST(SavedState, TheFolderFollowsXdgConfigHomeWhenItIsAbsolute) {
     // Without a usable HOME the password database names the home folder.
     EXPECT_TRUE(stateFolder(nullptr, "relative").is_absolute() ||
                 stateFolder(nullptr, "relative").empty());
+}
+
+TEST(ClipNotice, APassageIsToldWithItsLoudestPeakThenAtMostOncePerInterval) {
+    using namespace std::chrono_literals;
+    ClipNotice notice(500ms, 5s);
+    const ClipNotice::Clock::time_point t0{};
+    EXPECT_EQ(notice.heard(0.9f, t0), std::nullopt); // below full scale
+    EXPECT_EQ(notice.heard(2.0f, t0 + 1s), std::nullopt);
+    EXPECT_EQ(notice.heard(4.0f, t0 + 1100ms), std::nullopt); // the same passage, louder
+    const std::optional<double> first = notice.heard(0.5f, t0 + 1500ms);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NEAR(*first, 12.04, 0.01);
+    EXPECT_EQ(notice.heard(3.0f, t0 + 2s), std::nullopt);
+    EXPECT_EQ(notice.heard(1.5f, t0 + 6s), std::nullopt);
+    const std::optional<double> later = notice.heard(0.5f, t0 + 6500ms); // the loudest since
+    ASSERT_TRUE(later.has_value());
+    EXPECT_NEAR(*later, 9.54, 0.01);
+    EXPECT_EQ(notice.heard(0.5f, t0 + 20s), std::nullopt); // nothing clipped since
+}
+
+namespace {
+
+// A scratch folder of the test's own, removed afterwards.
+class StateFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quillora-state-test-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+} // namespace
+
+TEST_F(StateFolderTest, ASecondLockOnTheFolderIsRefusedAndNamesItsHolderUntilTheFirstGoes) {
+    auto first = std::make_unique<StateLock>(dir_ / "quillora");
+    ASSERT_EQ(first->take(), StateLock::Outcome::held);
+    StateLock second(dir_ / "quillora");
+    EXPECT_EQ(second.take(), StateLock::Outcome::heldByAnother);
+    EXPECT_EQ(second.holder(), getpid());
+    first.reset();
+    EXPECT_EQ(second.take(), StateLock::Outcome::held);
+
+    std::ofstream(dir_ / "file") << "in the folder's place";
+    StateLock blocked(dir_ / "file");
+    EXPECT_EQ(blocked.take(), StateLock::Outcome::unavailable);
+}
+
+TEST_F(StateFolderTest, AProgramFileThatIsNoSmallRegularFileIsSetAsideWithoutWaiting) {
+    const SavedState saved(dir_);
+    const auto program = saved.programPath();
+    EXPECT_EQ(saved.loadProgram(true).number, std::nullopt); // none saved: no problem either
+    EXPECT_EQ(saved.loadProgram(true).problem, std::nullopt);
+    std::ofstream(program) << "42\r\n";
+    EXPECT_EQ(saved.loadProgram(true).number, 42);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(program.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", program); }},
+        {"a folder", [&] { std::filesystem::create_directory(program); }},
+        {"a number out of range", [&] { std::ofstream(program) << "99\n"; }},
+        {"a large file", [&] { std::ofstream(program) << std::string(1 << 20, '7'); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(program);
+        std::filesystem::remove_all(dir_ / "program.damaged");
+        c.make();
+        const auto type = std::filesystem::symlink_status(program).type();
+        const SavedState::SavedProgram kept = saved.loadProgram(false); // another's folder
+        EXPECT_THAT(kept.problem.value_or(""), ::testing::HasSubstr("cannot be read")) << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(program).type(), type) << c.what;
+
+        const SavedState::SavedProgram read = saved.loadProgram(true);
+        EXPECT_EQ(read.number, std::nullopt) << c.what;
+        EXPECT_THAT(read.problem.value_or(""),
+                    ::testing::HasSubstr("set aside as " + (dir_ / "program.damaged").string()))
+            << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(dir_ / "program.damaged").type(), type) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(program))) << c.what;
+    }
 }

@@ -64,13 +64,14 @@ TEST(PlayerRealtime, NoRenderRunsWhileTheGateIsHeld) {
     });
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
-        gate.hold();
+        gate.close();
+        gate.awaitIdle();
         changing = true;
         overlaps += rendering ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::microseconds(50));
         changing = false;
         ++changes;
-        gate.release();
+        gate.open();
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     stop = true;

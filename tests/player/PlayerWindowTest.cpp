@@ -17,6 +17,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace quillora::test;
@@ -34,6 +37,58 @@ public:
 };
 
 } // namespace
+
+// An Xvfb of the test's own, on a free number far from the stages' displays
+// (its lock file makes it ours); killed on request or at the end, with what a
+// killed server leaves behind, its lock and socket, named by its number.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::filesystem::path& logDir) {
+        for (int n = 0; n < 100 && display_.empty(); ++n) {
+            const std::string number = std::to_string(300 + (getpid() + n) % 100);
+            if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
+                std::filesystem::exists("/tmp/.X11-unix/X" + number))
+                continue;
+            kill();
+            number_ = number;
+            process_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"/usr/bin/Xvfb", ":" + number, "-nolisten", "tcp",
+                                         "-screen", "0", "900x400x24"},
+                std::vector<std::string>{}, logDir / ("xvfb-" + number));
+            for (int wait = 0; wait < 100 && process_->running() && display_.empty(); ++wait) {
+                if (Display* probe = XOpenDisplay((":" + number).c_str())) {
+                    XCloseDisplay(probe);
+                    display_ = ":" + number;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            }
+        }
+    }
+    ~OwnXServer() { kill(); }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    void kill() {
+        if (!process_)
+            return;
+        process_->signal(SIGKILL);
+        process_->wait(std::chrono::seconds(5));
+        // Only if the lock names ours: another server may hold the number.
+        const std::string lock = "/tmp/.X" + number_ + "-lock";
+        if (std::atoi(readFile(lock).c_str()) == process_->pid()) {
+            std::filesystem::remove(lock);
+            std::filesystem::remove("/tmp/.X11-unix/X" + number_);
+        }
+        process_.reset();
+    }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string number_;
+    std::string display_;
+};
 
 class PlayerWindowTest : public PlayerFixture {
 protected:
@@ -180,6 +235,73 @@ TEST_F(PlayerWindowTest, TheWindowIsTitledWithTheProgramTheKeyboardPlaysAndClosi
     ASSERT_TRUE(status.has_value()) << "closing the window did not end the player";
     EXPECT_EQ(*status, 0) << player_->errors();
     EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
+}
+
+TEST_F(PlayerWindowTest, WithNoMidiSourceConnectedTheComputerKeyboardIsOfferedAndHowToConnect) {
+    startServer(); // the dummy driver has no MIDI ports
+    ChildProcess& player = startPlayer({}, false);
+    EXPECT_THAT(player.output(),
+                ::testing::HasSubstr("no MIDI source is connected: the computer keyboard plays "
+                                     "while the window has the focus (the keys are in --help); to "
+                                     "play from a MIDI keyboard, connect it with --midi-in PORT "
+                                     "(quillora --list-ports names the ports)"));
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+// As the editor draws the name: each byte that is not UTF-8 is U+FFFD.
+TEST_F(PlayerWindowTest, AProgramNameThatIsNotUtf8IsTitledAsTheEditorShowsIt) {
+    startServer();
+    auto bank = std::make_unique<std::array<quillora::Program, quillora::kNumPrograms>>();
+    (*bank)[0].setName("Caf\xe9 \xc3"
+                       "Keys");
+    const auto given = dir_ / "latin.vkb";
+    ASSERT_TRUE(quillora::writeBankFile(given, *bank));
+    startPlayer({"--bank", given.string()});
+    const Window w = playerWindow();
+    ASSERT_NE(w, 0u) << "no window of the player's";
+    const std::string expected = "Caf\xef\xbf\xbd \xef\xbf\xbdKeys \xE2\x80\x94 Quillora";
+    EXPECT_EQ(waitForTitle(w, expected), expected);
+    EXPECT_EQ(stopPlayer(), 0);
+}
+
+// What `xdotool windowclose` does: the window is destroyed under the player.
+TEST_F(PlayerWindowTest, AWindowDestroyedByAnotherProgramEndsThePlayerWithOneLineAfterSaving) {
+    startServer();
+    startPlayer();
+    const Window w = playerWindow();
+    ASSERT_NE(w, 0u) << "no window of the player's";
+    sender_->send({0xC0, 2});
+    EXPECT_EQ(waitForTitle(w, "Mellow \xE2\x80\x94 Quillora"), "Mellow \xE2\x80\x94 Quillora");
+    XDestroyWindow(d(), w);
+    XSync(d(), False);
+    std::optional<int> status = player_->wait(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "the player kept running";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(player_->errors(),
+              "quillora: another program destroyed the window; the session was saved; ending\n");
+    EXPECT_EQ(readFile(config_ / "quillora" / "program"), "2\n");
+}
+
+// The player's display of its own, killed while it plays.
+TEST_F(PlayerWindowTest, AnXServerThatGoesAwayEndsThePlayerWithOneLineAfterSaving) {
+    OwnXServer x(dir_);
+    ASSERT_FALSE(x.display().empty()) << "no Xvfb of the test's own";
+    const std::string display = x.display();
+    startServer();
+    std::vector<std::string> environment = playerEnvironment();
+    environment.push_back("DISPLAY=" + display);
+    player_ = std::make_unique<ChildProcess>(playerCommand({}, true), environment, dir_ / "player");
+    ASSERT_TRUE(player_->waitForOutput("playing at", std::chrono::seconds(10)))
+        << player_->errors();
+    sender_->send({0xC0, 3});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.kill();
+    std::optional<int> status = player_->wait(std::chrono::seconds(10));
+    ASSERT_TRUE(status.has_value()) << "the player kept running";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(player_->errors(),
+              "quillora: the X display " + display + " went away; the session was saved; ending\n");
+    EXPECT_EQ(readFile(config_ / "quillora" / "program"), "3\n");
 }
 
 TEST_F(PlayerWindowTest, TheEditorFillsTheWindowAndItsVolumeKnobTurnedWithXTestChangesTheSound) {

@@ -1,6 +1,7 @@
 // The committed sample table as compiled into the module, measured the way the
 // engine plays it: exact loops, equal loop levels, brighter harder layers,
-// held notes that purify before the loop.
+// held notes that purify before the loop, strikes that stand little above
+// their loops, bass attacks without a tick.
 #include "samples/ToneMeasures.h"
 
 #include "resources/SampleData.h"
@@ -197,6 +198,42 @@ TEST_F(SampleTable, HeldNotesPurifyBeforeTheLoopAndHarderLayersSustainBrighter) 
         else
             EXPECT_GT(sustain[soft + 1], sustain[soft] + 0.3) << "range " << range;
         EXPECT_GT(sustain[soft + 2], sustain[soft + 1] + 0.3) << "range " << range;
+    }
+}
+
+// The engine's envelope carries a held note down; the tone itself must not
+// fall much from its strike on top of that, or every note sounds plucked.
+TEST_F(SampleTable, EveryStrikeStandsLittleAboveItsLoop) {
+    for (int r = 0; r < kRows; ++r) {
+        const Row row = rowAt(r);
+        const std::vector<double> played =
+            quillora::test::playRow(*prepared_, row, static_cast<int>(1.5 * kRate));
+        const double f0 = gridPeriods(r) * kRate / row.loopLength;
+        const double bound = rootKeyOfRow(r) <= 72 ? 2.0 : 3.0;
+        EXPECT_LE(quillora::test::fallOneSecondAfterPeak(played, kRate, f0), bound) << "row " << r;
+    }
+}
+
+// A bass strike may thud, but its first milliseconds must not carry a burst
+// of high frequencies over the note: that is heard as a tick on every onset.
+// The high band of the head stays well below the note and no stronger than
+// in the attack that follows (where a bell above the band may ring).
+TEST_F(SampleTable, BassAttacksCarryNoTick) {
+    const int head = static_cast<int>(0.005 * kRate);
+    const int attack = static_cast<int>(0.05 * kRate);
+    const int level = static_cast<int>(0.1 * kRate);
+    for (int r = 0; r < kRows && rootKeyOfRow(r) <= 60; ++r) {
+        const std::vector<double> played =
+            quillora::test::playRow(*prepared_, rowAt(r), static_cast<int>(0.2 * kRate));
+        const int onset = quillora::test::onsetIndex(played);
+        const double note = quillora::test::meanPowerDb(played, onset, level);
+        const double first =
+            quillora::test::highBandPowerDb(played, kRate, 5000.0, onset, head) - note;
+        const double rest =
+            quillora::test::highBandPowerDb(played, kRate, 5000.0, onset + head, attack - head) -
+            note;
+        EXPECT_LE(first, -45.0) << "row " << r;
+        EXPECT_LE(first - rest, 10.0) << "row " << r;
     }
 }
 

@@ -134,4 +134,62 @@ double spectralCentroid(std::span<const double> segment, double sampleRate) {
     return sum > 0.0 ? weighted / sum : 0.0;
 }
 
+std::vector<double> levelTrack(std::span<const double> x, double sampleRate, double f0) {
+    const double periods = std::ceil(0.01 * f0);
+    const auto width = static_cast<std::size_t>(std::lround(periods * sampleRate / f0));
+    std::vector<double> out;
+    if (x.size() < width)
+        return out;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < width; ++i)
+        sum += x[i] * x[i];
+    for (std::size_t i = 0;; ++i) {
+        out.push_back(10.0 * std::log10(std::max(sum / static_cast<double>(width), 1e-30)));
+        if (i + width >= x.size())
+            break;
+        sum += x[i + width] * x[i + width] - x[i] * x[i];
+    }
+    return out;
+}
+
+double fallOneSecondAfterPeak(std::span<const double> x, double sampleRate, double f0) {
+    const std::vector<double> level = levelTrack(x, sampleRate, f0);
+    const auto attack = std::min(level.size(), static_cast<std::size_t>(0.3 * sampleRate));
+    const auto peak = static_cast<std::size_t>(
+        std::max_element(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(attack)) -
+        level.begin());
+    const std::size_t later = peak + static_cast<std::size_t>(sampleRate);
+    return later < level.size() ? level[peak] - level[later] : 0.0;
+}
+
+double meanPowerDb(std::span<const double> x, int from, int count) {
+    double sum = 0.0;
+    for (int i = from; i < from + count; ++i)
+        sum += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+    return 10.0 * std::log10(std::max(sum / count, 1e-30));
+}
+
+double highBandPowerDb(std::span<const double> x, double sampleRate, double edgeHz, int from,
+                       int count) {
+    // Two two-pole sections of a Butterworth high-pass (bilinear transform).
+    const double k = std::tan(std::numbers::pi * edgeHz / sampleRate);
+    std::vector<double> y(x.begin(), x.begin() + from + count);
+    for (double q : {1.0 / (2.0 * std::sin(std::numbers::pi / 8.0)),
+                     1.0 / (2.0 * std::sin(3.0 * std::numbers::pi / 8.0))}) {
+        const double norm = 1.0 / (1.0 + k / q + k * k);
+        const double a1 = 2.0 * (k * k - 1.0) * norm;
+        const double a2 = (1.0 - k / q + k * k) * norm;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : y) {
+            const double out = norm * (v - 2.0 * x1 + x2) - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return meanPowerDb(y, from, count);
+}
+
 } // namespace quillora::test

@@ -38,4 +38,18 @@ int onsetIndex(std::span<const double> x);
 // Magnitude-weighted mean frequency from 20 Hz to 10 kHz under a Hann window.
 double spectralCentroid(std::span<const double> segment, double sampleRate);
 
+// The level a listener follows: the mean square over the fewest whole periods
+// of f0 that span 10 ms, for a window starting at each sample (dB).
+std::vector<double> levelTrack(std::span<const double> x, double sampleRate, double f0);
+
+// How far a tone's level falls from its loudest in the first 300 ms to one
+// second later (dB, positive for a fall).
+double fallOneSecondAfterPeak(std::span<const double> x, double sampleRate, double f0);
+
+// Mean power of `count` samples from `from` (dB), and the same above edgeHz
+// after a fourth-order Butterworth high-pass run from the start of x.
+double meanPowerDb(std::span<const double> x, int from, int count);
+double highBandPowerDb(std::span<const double> x, double sampleRate, double edgeHz, int from,
+                       int count);
+
 } // namespace quillora::test

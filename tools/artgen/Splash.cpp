@@ -143,8 +143,9 @@ Canvas drawSplash(const Fonts& fonts) {
 
     text(c, fonts.bold, "Quillora", left, 92.0f, 60.0f, 1.0f, cream);
     text(c, fonts.bold, "ELECTRIC PIANO", left + 3.0f, 122.0f, 13.0f, 4.0f, accent);
-    text(c, fonts.regular, "Version 1.2  (vendor version 1200)", left + 2.0f, 152.0f, 13.0f, 0.3f,
-         dim);
+    // The project's version; the one hosts read stays the plug-in's own.
+    text(c, fonts.regular, "Version " QUILLORA_VERSION_SHORT "  (vendor version 1200)", left + 2.0f,
+         152.0f, 13.0f, 0.3f, dim);
     text(c, fonts.regular, "Sampled electric piano for Windows and Linux hosts", left + 2.0f,
          170.0f, 13.0f, 0.3f, dim);
     text(c, fonts.bold, "Harrowmere", left + 2.0f, 204.0f, 17.0f, 0.5f, cream);

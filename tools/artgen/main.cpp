@@ -1,7 +1,10 @@
-// artgen: draws the editor's seven pictures into a directory.
+// artgen: draws the editor's seven pictures into a directory, or the player's
+// icon at every size desktops ask for.
 //   artgen <output directory> [--mock <editor mock PNG>]
+//   artgen --icons <output directory>   (quillora-16.png ... quillora-256.png)
 // The output is a pure function of this program and the kit's embedded font.
 #include "tools/artgen/Buttons.h"
+#include "tools/artgen/Icon.h"
 #include "tools/artgen/KnobStrip.h"
 #include "tools/artgen/Mock.h"
 #include "tools/artgen/Panel.h"
@@ -14,11 +17,19 @@
 
 int main(int argc, char** argv) {
     using namespace artgen;
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--mock")) {
-        std::fprintf(stderr, "usage: artgen <output directory> [--mock <file.png>]\n");
+    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons && !(argc == 4 && std::string(argv[2]) == "--mock")) {
+        std::fprintf(stderr, "usage: artgen <output directory> [--mock <file.png>]\n"
+                             "       artgen --icons <output directory>\n");
         return 2;
     }
     try {
+        if (icons) {
+            for (int size : kIconSizes)
+                writeFile(std::string(argv[2]) + "/quillora-" + std::to_string(size) + ".png",
+                          encodePng(drawIcon(size)));
+            return 0;
+        }
         Fonts fonts;
         Canvas background = drawBackground(fonts), knob = drawKnobStrip();
         Canvas menuInactive = drawMenuButton(false), menuActive = drawMenuButton(true);

@@ -3,6 +3,7 @@
 #include <jack/midiport.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,6 +14,17 @@ namespace {
 // libjack prints its own complaints (a missing server socket, ...) on stderr;
 // the player says what matters in one line of its own.
 void quiet(const char*) {}
+
+std::string noServerMessage() {
+    const char* named = std::getenv("JACK_DEFAULT_SERVER");
+    if (named == nullptr || *named == '\0' || std::strcmp(named, "default") == 0)
+        return "no JACK server is running: start one (jackd from the jackd2 package, or "
+               "PipeWire's JACK service from pipewire-jack) and run quillora again";
+    const std::string name = named;
+    return "no JACK server named \"" + name +
+           "\" (from JACK_DEFAULT_SERVER) is running: start it (jackd -n " + name +
+           " from the jackd2 package), or unset JACK_DEFAULT_SERVER to use the default server";
+}
 
 struct PortList {
     const char** names;
@@ -31,9 +43,7 @@ JackSession::JackSession(const char* clientName) {
     client_ = jack_client_open(clientName, JackNoStartServer, &status);
     if (client_ == nullptr) {
         if (status & JackServerFailed)
-            throw std::runtime_error(
-                "no JACK server is running: start one (jackd from the jackd2 package, or "
-                "PipeWire's JACK service from pipewire-jack) and run quillora again");
+            throw std::runtime_error(noServerMessage());
         char reason[80];
         std::snprintf(reason, sizeof(reason), "the JACK server refused the client (status 0x%x)",
                       static_cast<unsigned>(status));
@@ -56,9 +66,8 @@ JackSession::~JackSession() {
     jack_client_close(client_);
 }
 
-void JackSession::activate(LivePerformer& performer, FormatChange onFormatChange) {
+void JackSession::activate(LivePerformer& performer) {
     performer_ = &performer;
-    onFormatChange_ = std::move(onFormatChange);
     jack_set_process_callback(client_, process, this);
     jack_set_buffer_size_callback(client_, bufferSizeChanged, this);
     jack_set_sample_rate_callback(client_, sampleRateChanged, this);
@@ -68,7 +77,14 @@ void JackSession::activate(LivePerformer& performer, FormatChange onFormatChange
 }
 
 void JackSession::deactivate() {
-    if (active_ && !serverGone_.load())
+    if (!active_)
+        return;
+    // A server that went away cannot deactivate us, and its process thread
+    // may still be in a period: the gate stops renders either way, and its
+    // handover shows the performer free to the thread that drops it.
+    gate_.close();
+    gate_.awaitIdle();
+    if (!serverGone_.load())
         jack_deactivate(client_);
     active_ = false;
 }
@@ -97,25 +113,41 @@ int JackSession::process(jack_nframes_t frames, void* self) {
 
 int JackSession::bufferSizeChanged(jack_nframes_t frames, void* self) {
     auto& s = *static_cast<JackSession*>(self);
-    s.formatChanged(s.rate_, static_cast<int>(frames));
+    s.formatChanged(0.0, static_cast<int>(frames));
     return 0;
 }
 
 int JackSession::sampleRateChanged(jack_nframes_t rate, void* self) {
     auto& s = *static_cast<JackSession*>(self);
-    s.formatChanged(rate, s.frames_);
+    s.formatChanged(rate, 0);
     return 0;
 }
 
+// The plug-in takes suspend, the new values and resume on its UI thread
+// only: the main thread applies them, and renders stay silent until then.
 void JackSession::formatChanged(double rate, int frames) {
+    const std::lock_guard<std::mutex> lock(formatLock_);
+    rate = rate > 0.0 ? rate : rate_;
+    frames = frames > 0 ? frames : frames_;
     if (rate == rate_ && frames == frames_)
         return;
-    gate_.hold();
     rate_ = rate;
     frames_ = frames;
-    if (onFormatChange_)
-        onFormatChange_(rate, frames);
-    gate_.release();
+    formatPending_ = true;
+    gate_.close();
+}
+
+bool JackSession::followFormatChange(const FormatChange& apply) {
+    // Held throughout, so that a newer announcement waits and closes the
+    // gate again after this one has opened it.
+    const std::lock_guard<std::mutex> lock(formatLock_);
+    if (!formatPending_)
+        return false;
+    gate_.awaitIdle();
+    apply(rate_, frames_);
+    formatPending_ = false;
+    gate_.open();
+    return true;
 }
 
 void JackSession::shutDown(jack_status_t, const char* reason, void* self) {
@@ -160,6 +192,10 @@ std::vector<std::string> JackSession::connectPhysical() {
         warnings.push_back(e.what());
     }
     return warnings;
+}
+
+bool JackSession::midiInputConnected() const {
+    return jack_port_connected(midiIn_) > 0;
 }
 
 void JackSession::connectMidiFrom(const std::string& port) {

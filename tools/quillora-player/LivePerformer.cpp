@@ -1,5 +1,7 @@
 #include "LivePerformer.h"
 
+#include <cmath>
+
 namespace quillora::player {
 
 LivePerformer::LivePerformer(vst::AEffect* effect, MessageQueue& keyboard)
@@ -35,6 +37,14 @@ void LivePerformer::render(float* left, float* right, int frames) {
         effect_->processReplacing(effect_, nullptr, outputs,
                                   static_cast<vst::int32>(stretch.frames));
         at += stretch.frames;
+    }
+    float loudest = 0.0f;
+    for (int i = 0; i < frames; ++i)
+        loudest = std::fmax(loudest, std::fmax(std::fabs(left[i]), std::fabs(right[i])));
+    // takePeak may have emptied it meanwhile: only ever raise what is there.
+    float kept = peak_.load(std::memory_order_relaxed);
+    while (loudest > kept &&
+           !peak_.compare_exchange_weak(kept, loudest, std::memory_order_relaxed)) {
     }
 }
 

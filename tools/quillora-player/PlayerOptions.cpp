@@ -3,7 +3,7 @@
 namespace quillora::player {
 
 const char* playerUsageText() {
-    return "usage: quillora [options]\n"
+    return "Usage: quillora [options]\n"
            "Plays the Quillora electric piano live through JACK: a client \"Quillora\" with\n"
            "one MIDI input and two audio outputs, and the editor in a window of its own.\n"
            "Closing the window ends the program; without a window, Ctrl-C does.\n"
@@ -19,9 +19,12 @@ const char* playerUsageText() {
            "  --name NAME         the JACK client's name instead of Quillora\n"
            "  --bank FILE         start with this bank file (*.vkb) instead of the saved bank\n"
            "  --program N         start with program N, 0 to 98, instead of the saved one\n"
-           "  --module PATH       the plug-in module (default: Quillora.so beside the\n"
-           "                      program or in the build tree's module folder)\n"
+           "                      (the editor shows them as 01 to 99)\n"
+           "  --module PATH       the plug-in module (default: the first Quillora.so in\n"
+           "                      the program's folder, ../lib/vst beside it, the build\n"
+           "                      tree, ~/.vst, /usr/lib/vst, /usr/local/lib/vst)\n"
            "  -h, --help          this text\n"
+           "  --version           the program's version\n"
            "\n"
            "The computer keyboard plays while the window has the focus:\n"
            "  Z S X D C V G B H N J M ,   one octave from C (C3 at the start), white and\n"
@@ -34,8 +37,10 @@ const char* playerUsageText() {
            "On exit the bank (all 99 programs) and the current program are saved in\n"
            "$XDG_CONFIG_HOME/quillora/ (default ~/.config/quillora/) and loaded on the\n"
            "next start; a --bank FILE is only read, and the session is saved in that\n"
-           "folder as always. A saved bank that cannot be read is set aside beside it\n"
-           "(bank.vkb.damaged) and the factory bank is used.\n"
+           "folder as always. A saved bank or program that cannot be read is set aside\n"
+           "beside it (bank.vkb.damaged, program.damaged) and the factory bank or program 0\n"
+           "is used. One player at a time saves there: a second one started meanwhile\n"
+           "plays from the saved state and saves nothing.\n"
            "\n"
            "Needs a running JACK server (jackd from jackd2, or PipeWire's JACK service);\n"
            "the player never starts one.\n";
@@ -53,6 +58,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
         };
         if (a == "-h" || a == "--help") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--no-gui") {
             o.gui = false;
         } else if (a == "--no-connect") {

@@ -24,6 +24,7 @@ struct PlayerOptions {
     bool gui = true;
     bool listPorts = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws UsageError with a one-line reason.

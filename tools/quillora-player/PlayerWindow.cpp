@@ -1,5 +1,8 @@
 #include "PlayerWindow.h"
 
+#include "gui/Utf8.h"
+#include "platform/x11/X11ConnectionFaults.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,9 +28,17 @@ struct PlayerWindow::X11 {
     Atom deleteWindow = 0;
     Atom netWmName = 0;
     Atom utf8String = 0;
+    bool broken = false; // the connection failed
 };
 
 namespace {
+
+// Xlib's own words for a lost connection, one line per connection (the
+// editor has one too), give way to the player's one line. The player is the
+// program, so the process-wide handler is its to set.
+int quietIOError(Display*) {
+    return 0;
+}
 
 ControlKey controlKey(KeySym key) {
     switch (key) {
@@ -50,6 +61,7 @@ ControlKey controlKey(KeySym key) {
 
 PlayerWindow::PlayerWindow(host::HostedEffect& effect, MessageQueue& keyboardOut)
     : effect_(effect), keyboardOut_(keyboardOut), x_(new X11) {
+    XSetIOErrorHandler(quietIOError);
     x_->display = XOpenDisplay(nullptr);
     if (x_->display == nullptr) {
         delete x_;
@@ -57,6 +69,10 @@ PlayerWindow::PlayerWindow(host::HostedEffect& effect, MessageQueue& keyboardOut
             "cannot open the X display; use --no-gui to play without a window");
     }
     Display* d = x_->display;
+    // Requests naming a window another program destroyed fail until we have
+    // read the DestroyNotify; a server that goes away must not end the
+    // player before it has saved.
+    platform::keepFaultsToThisConnection(d, &x_->broken);
     int width = kPlainWidth, height = kPlainHeight;
     if (!effect_.editorSize(width, height)) {
         width = kPlainWidth;
@@ -104,7 +120,8 @@ PlayerWindow::PlayerWindow(host::HostedEffect& effect, MessageQueue& keyboardOut
 PlayerWindow::~PlayerWindow() {
     effect_.closeEditor();
     send(keyboard_.releaseAll());
-    XDestroyWindow(x_->display, x_->window);
+    if (!destroyed_)
+        XDestroyWindow(x_->display, x_->window);
     XCloseDisplay(x_->display);
     delete x_;
 }
@@ -112,7 +129,7 @@ PlayerWindow::~PlayerWindow() {
 void PlayerWindow::run(std::chrono::milliseconds duration) {
     const auto end = std::chrono::steady_clock::now() + duration;
     handlePendingEvents();
-    for (auto now = std::chrono::steady_clock::now(); now < end && !closed_;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !ended();
          now = std::chrono::steady_clock::now()) {
         pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
@@ -121,6 +138,18 @@ void PlayerWindow::run(std::chrono::milliseconds duration) {
     }
     effect_.idleEditor();
     updateTitle();
+}
+
+PlayerWindow::Ending PlayerWindow::ending() const {
+    if (x_->broken)
+        return Ending::connectionLost;
+    if (destroyed_)
+        return Ending::destroyed;
+    return closed_ ? Ending::closedByUser : Ending::none;
+}
+
+std::string PlayerWindow::displayName() const {
+    return DisplayString(x_->display);
 }
 
 void PlayerWindow::handlePendingEvents() {
@@ -154,7 +183,8 @@ void PlayerWindow::handlePendingEvents() {
                 closed_ = true;
             break;
         case DestroyNotify:
-            closed_ = true;
+            // Not ours: the window goes only in the destructor.
+            destroyed_ = destroyed_ || e.xdestroywindow.window == x_->window;
             break;
         default:
             break;
@@ -168,7 +198,10 @@ void PlayerWindow::send(const std::vector<MidiMessage>& messages) {
 }
 
 void PlayerWindow::updateTitle() {
-    std::string name = effect_.programName();
+    if (ended())
+        return;
+    // As the editor shows the name: a byte that is not UTF-8 is U+FFFD.
+    const std::string name = gui::wellFormedUtf8(effect_.programName());
     std::string title = (name.empty() ? std::string() : name + " \xE2\x80\x94 ") + "Quillora";
     if (title == title_)
         return;

@@ -1,7 +1,9 @@
 // The player's top-level X11 window: holds the plug-in's editor as its child,
 // titled with the current program's name, plays the computer keyboard while
-// it has the focus, and ends the program when the user closes it. Main
-// thread only; its display connection is its own (the editor has another).
+// it has the focus, and ends the program when the user closes it, another
+// program destroys it or the display connection fails (none of which ends the
+// process). Main thread only; its display connection is its own (the editor
+// has another).
 #pragma once
 
 #include "ComputerKeyboard.h"
@@ -25,7 +27,12 @@ public:
     // Handles the window's events for `duration`, then gives the editor its
     // idle time and follows the program's name in the title.
     void run(std::chrono::milliseconds duration);
-    bool closed() const { return closed_; }
+
+    enum class Ending { none, closedByUser, destroyed, connectionLost };
+    Ending ending() const;
+    bool ended() const { return ending() != Ending::none; }
+    // The display's name, for messages.
+    std::string displayName() const;
 
 private:
     struct X11;
@@ -39,6 +46,7 @@ private:
     X11* x_ = nullptr;
     std::string title_;
     bool closed_ = false;
+    bool destroyed_ = false;
 };
 
 } // namespace quillora::player

@@ -21,7 +21,7 @@ SampleFormat formatNamed(const std::string& text) {
 } // namespace
 
 const char* usageText() {
-    return "usage: quillora-render [options] [MIDI-FILE]\n"
+    return "Usage: quillora-render [options] [MIDI-FILE]\n"
            "Plays a Standard MIDI File (or, without one, the built-in demo) through the\n"
            "Quillora module and writes a stereo WAV file.\n"
            "\n"
@@ -45,12 +45,14 @@ const char* usageText() {
            "                        scale the whole file so that its peak is at DBFS,\n"
            "                        -60 to 0 (default -1); renders twice, the first time\n"
            "                        to measure (e.g. --normalize=-3)\n"
-           "      --module PATH     the plug-in module (default: Quillora.so beside the tool\n"
-           "                        or in the build tree's module folder)\n"
+           "      --module PATH     the plug-in module (default: the first Quillora.so in\n"
+           "                        the tool's folder, ../lib/vst beside it, the build\n"
+           "                        tree, ~/.vst, /usr/lib/vst, /usr/local/lib/vst)\n"
            "      --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
            "      --block FRAMES    block size, 1 to 16384 (default 512)\n"
            "      --format F        16, 24 or float (default 24)\n"
-           "      --program N       program 0 to 98 to start with (default 0)\n"
+           "      --program N       program 0 to 98 to start with (default 0); the editor\n"
+           "                        shows them as 01 to 99\n"
            "      --param NAME=V    set a parameter of the program, V from 0 to 1\n"
            "                        (e.g. --param Treble=0.7; may be repeated)\n"
            "      --preset FILE     load a preset file (*.vkp) into the program\n"
@@ -59,7 +61,8 @@ const char* usageText() {
            "      --list            list the programs and parameters (after --bank, --preset\n"
            "                        and --param), render nothing\n"
            "  -q, --quiet           no progress bar\n"
-           "  -h, --help            this text\n";
+           "  -h, --help            this text\n"
+           "      --version         the tool's version\n";
 }
 
 RenderOptions parseCommandLine(int argc, const char* const* argv) {
@@ -84,6 +87,8 @@ RenderOptions parseCommandLine(int argc, const char* const* argv) {
             optionsEnded = true;
         } else if (a == "-h" || a == "--help") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--list") {
             o.list = true;
         } else if (a == "--list-channels") {

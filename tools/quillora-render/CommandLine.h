@@ -38,6 +38,7 @@ struct RenderOptions {
     LevelChoice level;
     bool progress = true;
     bool help = false;
+    bool version = false;
     bool list = false;         // print the module's programs and parameters instead
     bool listChannels = false; // print what the MIDI file's channels hold instead
 };

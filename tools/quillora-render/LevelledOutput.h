@@ -22,8 +22,6 @@ class LevelledOutput {
 public:
     LevelledOutput(WavWriter& wav, const LevelChoice& choice);
 
-    // Whether write() wants the whole render through measure() first.
-    bool measuresFirst() const { return normalize_; }
     void measure(const float* left, const float* right, int frames);
     void write(const float* left, const float* right, int frames);
     void finish();

@@ -207,12 +207,21 @@ int run(const RenderOptions& o) {
             std::to_string(static_cast<long long>(sequence.endSeconds / 60.0)) +
             " minutes, more than a WAV file can hold at this rate and format");
 
-    const std::string module = o.module ? *o.module : quillora::host::findModuleBesideProgram();
+    const std::string module = o.module ? *o.module : quillora::host::findInstalledModule();
     std::unique_ptr<HostedEffect> effect = preparedEffect(o, module, sequence, warning);
     if (o.list) {
+        std::printf("module: %s\n", module.c_str());
         listModule(*effect, o.program.value_or(0));
         return 0;
     }
+
+    // Normalising renders twice, the first time only to measure: rendering is
+    // fast and deterministic, and so memory stays bounded with no temporary
+    // copy of the audio on disk. The instance of the second render is
+    // prepared now, so that both play the files as they are now.
+    const int passes = o.level.normalizeDbfs ? 2 : 1;
+    std::unique_ptr<HostedEffect> writingEffect =
+        passes == 2 ? preparedEffect(o, module, sequence, quiet) : nullptr;
 
     catchInterruptions();
     std::vector<std::string> inputs{module};
@@ -224,16 +233,12 @@ int run(const RenderOptions& o) {
     WavWriter wav(target, static_cast<int>(o.settings.sampleRate), o.format);
     LevelledOutput output(wav, o.level);
 
-    // Normalising renders twice, the first time only to measure: rendering is
-    // fast and deterministic, and so memory stays bounded with no temporary
-    // copy of the audio on disk.
-    const int passes = output.measuresFirst() ? 2 : 1;
     ProgressBar bar(o.progress, sequence.endSeconds);
     long long frames = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const bool measuring = pass + 1 < passes;
         if (pass > 0) // the same performance again, from a new instance
-            effect = preparedEffect(o, module, sequence, quiet);
+            effect = std::move(writingEffect);
         doing = "rendering";
         effect->resume();
         bool completed = false;
@@ -275,6 +280,7 @@ int run(const RenderOptions& o) {
                  std::has_single_bit(o.channels.channels) ? "" : "s",
                  channelRanges(o.channels.channels).c_str(), level.c_str(),
                  levelText(output).c_str(), skippedSummary(selected).c_str());
+    std::fprintf(report, "module: %s\n", module.c_str());
     if (wav.clippedSamples() > 0)
         warnOfClipping(wav.clippedSamples(), 2 * static_cast<std::uint64_t>(frames),
                        output.peakDbfs(), output.gainDb());
@@ -288,6 +294,10 @@ int main(int argc, char** argv) {
         RenderOptions options = parseCommandLine(argc, argv);
         if (options.help) {
             std::fputs(usageText(), stdout);
+            return 0;
+        }
+        if (options.version) {
+            std::puts("quillora-render " QUILLORA_VERSION);
             return 0;
         }
         return run(options);

@@ -2,6 +2,7 @@
 
 #include "tools/samplegen/Decimator.h"
 #include "tools/samplegen/KeyGroupRows.h"
+#include "tools/samplegen/StrikeLevel.h"
 #include "tools/samplegen/TableFormat.h"
 #include "tools/samplegen/TineTone.h"
 #include "tools/samplegen/ToneRecipe.h"
@@ -35,8 +36,9 @@ std::vector<std::int16_t> SampleTableBuilder::build() const {
             continue;
         const ToneRecipe recipe = toneRecipeForRow(row);
         const int oversampled = (recipe.length + 1) * kOversampling + decimator.reach();
-        const std::vector<double> tone =
+        std::vector<double> tone =
             decimator.decimate(TineTone(recipe).render(oversampled), recipe.length);
+        trimStrikeLevel(tone, recipe);
         // Equal loop levels: a velocity crossing a layer boundary changes the
         // timbre, not the loudness.
         const double gain = 1.0 / loopRms(tone, recipe.loopLength);

@@ -1,6 +1,7 @@
-// Assembles the whole table: synthesises every row's tone, brings all loops to
-// one level, scales the table to its peak, quantises, and makes each loop end
-// repeat its loop start bit for bit. Deterministic: the same bytes every run.
+// Assembles the whole table: synthesises every row's tone, sets its strike a
+// fixed level above its loop, brings all loops to one level, scales the table
+// to its peak, quantises, and makes each loop end repeat its loop start bit
+// for bit. Deterministic: the same bytes every run.
 #pragma once
 
 #include <cstdint>

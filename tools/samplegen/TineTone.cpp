@@ -1,5 +1,6 @@
 #include "tools/samplegen/TineTone.h"
 
+#include "tools/samplegen/LowPass.h"
 #include "tools/samplegen/TableFormat.h"
 
 #include <algorithm>
@@ -18,6 +19,11 @@ constexpr double kBurstRiseSeconds = 1.5e-3;
 constexpr double kKnockDelaySeconds = 0.6e-3;
 constexpr double kKnockRiseSeconds = 0.3e-3;
 constexpr double kKnockLengthTaus = 12.0;
+// The knock is a thud: noise under a low-pass, so that it shows as weight in
+// the first milliseconds, not as a tick above it.
+constexpr double kThudHz = 1200.0;
+constexpr int kThudSections = 2;
+constexpr int kPickupSections = 4;
 constexpr int kSwingPoints = 64; // per period, for the harmonics of a steady swing
 // Highest peak of the strike over the loop's RMS: a real note's crest, so
 // that the table's peak leaves the loops their level.
@@ -76,6 +82,12 @@ TineTone::SwingHarmonics TineTone::swingHarmonics(double swing) const {
     return {std::hypot(re1, im1), std::hypot(re2, im2), std::sqrt(power * kSwingPoints / 2.0)};
 }
 
+double TineTone::fluxGrowth(double swing) const {
+    constexpr double kStep = 1.001;
+    return std::log(swingHarmonics(swing * kStep).first / swingHarmonics(swing / kStep).first) /
+           (2.0 * std::log(kStep));
+}
+
 double TineTone::findPlateauAmplitude() const {
     // The largest swing below the strike's whose second harmonic has fallen
     // to the target: found on the branch the decaying tine passes through.
@@ -113,15 +125,19 @@ double TineTone::swingWeightSlope(double t) const {
     return -6.0 * u * (1.0 - u) / plateauSeconds_;
 }
 
+double TineTone::swingWeightCurve(double t) const {
+    if (t >= plateauSeconds_)
+        return 0.0;
+    const double u = t / plateauSeconds_;
+    return -6.0 * (1.0 - 2.0 * u) / (plateauSeconds_ * plateauSeconds_);
+}
+
 double TineTone::levelGain(double t, double swing) const {
-    // The pickup's voltage grows with the swing; scaled, the strike stands
-    // above the loop by the recipe's settle, counted on the geometric mean of
-    // the fundamental and the whole voltage: the fundamental still grows a
-    // little as the overtones die away, as in a real note, and the strike's
-    // peak leaves the loop a real note's level.
-    const SwingHarmonics h = swingHarmonics(swing);
+    // The pickup's voltage grows with the swing; scaled by its whole level,
+    // the note keeps its loudness while the overtones die away and the
+    // fundamental grows into their place, as in a held tine.
     const double w = swingWeight(t);
-    return std::pow(10.0, recipe_.settleDb * w / 20.0) / std::sqrt(h.first * h.whole);
+    return std::pow(10.0, recipe_.settleDb * w / 20.0) / swingHarmonics(swing).whole;
 }
 
 double TineTone::settle(double t, double tau) const {
@@ -148,16 +164,24 @@ TineTone::Motion TineTone::tineMotion(long long index) const {
         const double wt = gridPhase(index);
         unit = (std::sin(contactOmega_ * t) - contactOmega_ / omega_ * std::sin(wt)) / d;
         unitSlope = contactOmega_ * (std::cos(contactOmega_ * t) - std::cos(wt)) / d;
-    } else {
-        const double ph = gridPhase(index) + freePhase_;
-        unit = std::sin(ph);
-        unitSlope = omega_ * std::cos(ph);
     }
     // The swing decays exponentially in shape: its logarithm moves smoothly
     // from the strike's to the plateau's.
     const double a = plateauAmplitude_ * std::exp(swingLogSpan_ * swingWeight(t));
-    const double aSlope = a * swingLogSpan_ * swingWeightSlope(t);
-    return {a * unit, aSlope * unit + a * unitSlope, a};
+    const double decayRate = swingLogSpan_ * swingWeightSlope(t); // d ln(swing) / dt
+    if (t > recipe_.contactSeconds) {
+        // A decaying swing moves the phase of the voltage's fundamental by
+        // atan(rate / omega), the rate being that of the fundamental's flux,
+        // which grows more slowly than the swing; the tine's phase leads by as
+        // much, so that the note holds the loop's pitch all the way into it.
+        const double growth = fluxGrowth(a);
+        const double r = growth * decayRate / omega_;
+        const double rSlope = growth * swingLogSpan_ * swingWeightCurve(t) / omega_;
+        const double ph = gridPhase(index) + freePhase_ + std::atan(r);
+        unit = std::sin(ph);
+        unitSlope = (omega_ + rSlope / (1.0 + r * r)) * std::cos(ph);
+    }
+    return {a * unit, a * decayRate * unit + a * unitSlope, a};
 }
 
 double TineTone::pingAt(long long index, double fundamentalLevel) const {
@@ -203,7 +227,7 @@ double TineTone::burstAt(long long index, double fundamentalLevel) const {
     return env * sum;
 }
 
-double TineTone::knockAt(long long index, double fundamentalLevel, double noise) const {
+double TineTone::knockAt(long long index, double strikeLevel, double thud, double noise) const {
     const double t = static_cast<double>(index) / rate_ - kKnockDelaySeconds;
     const double length = kKnockLengthTaus * recipe_.knockTauSeconds;
     if (t < 0.0 || t >= length || t + kKnockDelaySeconds >= plateauSeconds_)
@@ -212,9 +236,39 @@ double TineTone::knockAt(long long index, double fundamentalLevel, double noise)
     if (t < kKnockRiseSeconds)
         rise = 0.5 - 0.5 * std::cos(std::numbers::pi * t / kKnockRiseSeconds);
     const double u = t / length;
-    const double env = fundamentalLevel * std::pow(10.0, recipe_.knockLevelDb / 20.0) * rise *
-                       std::exp(-t / recipe_.knockTauSeconds) * (1.0 - u) * (1.0 - u);
-    return env * noise;
+    const double shape =
+        strikeLevel * rise * std::exp(-t / recipe_.knockTauSeconds) * (1.0 - u) * (1.0 - u);
+    return shape * (std::pow(10.0, recipe_.knockLevelDb / 20.0) * thud +
+                    std::pow(10.0, recipe_.knockEdgeDb / 20.0) * noise);
+}
+
+TineTone::KnockNoise TineTone::knockNoise(int count) const {
+    // Fixed-seed generators, so every run is the same. The thud is scaled to
+    // unit RMS over the knock's span; the edge is white, of unit RMS.
+    KnockNoise n{std::vector<double>(static_cast<std::size_t>(count)),
+                 std::vector<double>(static_cast<std::size_t>(count))};
+    LowPass lowPass(kThudHz, rate_, kThudSections);
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(recipe_.row);
+    auto uniform = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) * 0x1.0p-52 - 1.0;
+    };
+    for (std::size_t j = 0; j < n.thud.size(); ++j) {
+        n.thud[j] = lowPass(uniform());
+        n.edge[j] = std::sqrt(3.0) * uniform();
+    }
+    const auto from = static_cast<std::size_t>(kKnockDelaySeconds * rate_);
+    const auto to =
+        std::min(n.thud.size(),
+                 static_cast<std::size_t>(
+                     (kKnockDelaySeconds + kKnockLengthTaus * recipe_.knockTauSeconds) * rate_));
+    double power = 0.0;
+    for (std::size_t j = from; j < to; ++j)
+        power += n.thud[j] * n.thud[j];
+    const double scale = to > from ? std::sqrt(static_cast<double>(to - from) / power) : 0.0;
+    for (double& v : n.thud)
+        v *= scale;
+    return n;
 }
 
 void TineTone::limitStrikePeak(std::vector<double>& out) const {
@@ -249,6 +303,15 @@ std::vector<double> TineTone::render(int count) const {
         out[static_cast<std::size_t>(j)] = fluxSlope(m.deflection) * m.velocity * gain;
     }
 
+    // The coil's inductance against its load rolls off what the pickup hands
+    // on: the sharp flux pulses of a bass strike, as the tine passes the pole
+    // tip, lose their edge. The attack's extras below are set as heard.
+    if (recipe_.pickupCornerHz > 0.0) {
+        LowPass coil(recipe_.pickupCornerHz, rate_, kPickupSections);
+        for (double& v : out)
+            v = coil(v);
+    }
+
     // Fundamental level of the loop, measured over one loop of the plateau.
     const long long start = static_cast<long long>(recipe_.plateauIndex) * kOversampling;
     double re = 0.0;
@@ -265,6 +328,10 @@ std::vector<double> TineTone::render(int count) const {
                                swingHarmonics(recipe_.attackAmplitude).first /
                                (loopGain * swingHarmonics(plateauAmplitude_).first);
     const double fundamental = loopFundamental * strikeRatio;
+    // The knock is set against the strike's whole level: the hammer's thud
+    // grows with the blow, not with the fundamental.
+    const SwingHarmonics strike = swingHarmonics(recipe_.attackAmplitude);
+    const double strikeLevel = fundamental * strike.whole / strike.first;
 
     // The pickup's polarity puts the bigger swing on the positive side.
     double hi = 0.0;
@@ -274,16 +341,13 @@ std::vector<double> TineTone::render(int count) const {
         lo = std::min(lo, v);
     }
     const double sign = -lo > hi ? -1.0 : 1.0;
-    // The knock's noise: a fixed-seed generator, so every run is the same.
-    std::uint64_t seed = 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(recipe_.row);
+    const KnockNoise knock = recipe_.hasKnock ? knockNoise(count) : KnockNoise{};
     for (int j = 0; j < count; ++j) {
         double& v = out[static_cast<std::size_t>(j)];
         v *= sign;
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        if (recipe_.hasKnock) {
-            const double noise = static_cast<double>(seed >> 11) * 0x1.0p-52 - 1.0;
-            v += knockAt(j, fundamental, noise);
-        }
+        if (recipe_.hasKnock)
+            v += knockAt(j, strikeLevel, knock.thud[static_cast<std::size_t>(j)],
+                         knock.edge[static_cast<std::size_t>(j)]);
         if (recipe_.hasPing)
             v += pingAt(j, fundamental);
         if (recipe_.hasBurst)

@@ -20,11 +20,12 @@ struct ToneRecipe {
     // The loop holds the swing of a note some seconds old: the one whose
     // second harmonic lies this far from the fundamental (dB).
     double sustainH2Db = 0.0;
-    double settleDb = 0.0;     // fall of the fundamental from the strike to the loop
+    double settleDb = 0.0;     // the strike's level above the loop's (dB)
     double pickupOffset = 0.0; // rest position of the tine against the pole, in pickup widths
     double poleTipFlux = 0.0;  // strength of the narrow flux peak at the pole tip
     double poleTipWidth = 0.3;
     double contactSeconds = 0.0; // hammer contact time
+    double pickupCornerHz = 0.0; // the coil's low-pass corner; 0 for none in the band
 
     bool hasPing = false; // short inharmonic tine mode in the attack
     double pingRatio = 0.0;
@@ -33,8 +34,9 @@ struct ToneRecipe {
     double pingSideband1 = 0.0; // pickup intermodulation at +-1 and +-2 f0
     double pingSideband2 = 0.0;
 
-    bool hasKnock = false;     // the hammer's broadband knock in the first milliseconds
-    double knockLevelDb = 0.0; // peak re the strike's fundamental
+    bool hasKnock = false;     // the hammer's knock in the first milliseconds
+    double knockLevelDb = 0.0; // the thud's peak re the strike's whole level
+    double knockEdgeDb = 0.0;  // its broadband edge, likewise
     double knockTauSeconds = 0.0;
 
     bool hasBurst = false;     // fast-decaying pickup harmonics of a hard strike

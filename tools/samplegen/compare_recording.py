@@ -3,12 +3,19 @@
 
 Quillora's notes are rendered by quillora-render (program 0, Random 0); the
 reference is Debian's fluid-soundfont-gm played by fluidsynth (reverb and
-chorus off). Both are measured by the same functions below. Run by hand, not in
-CI: it needs fluidsynth, fluid-soundfont-gm and python3-numpy
-(python3-matplotlib for --png).
+chorus off). Both sides play the same MIDI file: an unmeasured quiet note
+first (fluidsynth starts the first note of a render more slowly than later
+ones), then the measured note at 2 s. Both are measured by note_measures.py.
+Run by hand, not in CI: it needs fluidsynth, fluid-soundfont-gm and
+python3-numpy (python3-matplotlib for the pictures).
 
-  compare_recording.py --render BUILD/tools/quillora-render/quillora-render \
-      [--cache DIR] [--program 4] [--png held.png] [--report out.md]
+  compare_recording.py --render BUILD/tools/quillora-render/quillora-render \\
+      [--before-module OLD/Quillora.so] [--only summary] [--report out.md] \\
+      [--png held.png] [--png-sustain sustain.png] [--png-attack attack.png]
+
+--before-module adds a column measured through an older build of the module
+(for instance one built from the previous table), so that one run shows
+before, after and the recording.
 """
 import argparse
 import math
@@ -17,46 +24,35 @@ import re
 import struct
 import subprocess
 import sys
-import wave
 
 import numpy as np
+
+import note_measures as nm
+from midi_file import write_midi
 
 SF2 = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 ROOTS = [36, 43, 48, 55, 60, 67, 72, 79, 84, 91, 96]
 LAYERS = [("soft", 40), ("medium", 64), ("hard", 100)]
-TIMES = [0.02, 0.1, 0.5, 1.0, 2.0, 4.0]
 NOTE_SECONDS = 5.0
+# The measured note starts here; the unmeasured one before it is long gone.
+NOTE_START = 2.0
+CUT = 1.9
+# Program 0's Decay; the engine's envelope falls exp(d * 0.03 - 1 - 2 Decay)
+# nepers a second, d the key limited to 44..108.
+DECAY = 0.5
 
 
-def et(key):
-    return 440.0 * 2.0 ** ((key - 69) / 12.0)
-
-
-def db(x):
-    return 20.0 * math.log10(max(x, 1e-15))
+def envelope_db_per_s(key):
+    d = min(max(key, 44), 108)
+    return 20.0 / math.log(10.0) * math.exp(d * 0.03 - 1.0 - 2.0 * DECAY)
 
 
 # --------------------------------------------------------------------------
 # Rendering
 # --------------------------------------------------------------------------
-def write_midi(path, key, velocity, program, seconds):
-    ticks = 480  # per quarter at 120 bpm: 960 ticks a second
-
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, (n & 0x7F) | 0x80)
-            n >>= 7
-        return bytes(out)
-
-    off = int(round(seconds * 960))
-    track = (vlq(0) + bytes([0xFF, 0x51, 3, 0x07, 0xA1, 0x20]) + vlq(0) + bytes([0xC0, program]) +
-             vlq(0) + bytes([0x90, key, velocity]) + vlq(off) + bytes([0x80, key, 0]) + vlq(0) +
-             bytes([0xFF, 0x2F, 0]))
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+def write_note_midi(path, key, velocity, program, seconds):
+    """The measured note at NOTE_START, opened by an unmeasured quiet one."""
+    write_midi(path, [(0.0, 0.3, 100, 1), (NOTE_START, seconds, key, velocity)], program)
 
 
 def read_wav_mono(path):
@@ -87,199 +83,159 @@ def read_wav_mono(path):
 
 
 class Renderer:
-    def __init__(self, render_tool, cache, program, extra=()):
+    """Notes of one side: Quillora through a module, or the recording."""
+
+    def __init__(self, cache, render_tool=None, module=None, program=4, tag="after"):
         self.tool = render_tool
-        self.cache = cache
+        self.module = module
         self.program = program
-        self.extra = list(extra)
+        self.tag = tag
+        self.cache = cache
+        self.memo = {}
         os.makedirs(cache, exist_ok=True)
 
     def _midi(self, key, vel, seconds, program):
         p = os.path.join(self.cache, "n%d_v%d_p%d_%g.mid" % (key, vel, program, seconds))
         if not os.path.exists(p):
-            write_midi(p, key, vel, program, seconds)
+            write_note_midi(p, key, vel, program, seconds)
         return p
 
-    def ours(self, key, vel, rate=48000, seconds=NOTE_SECONDS):
-        out = os.path.join(self.cache, "q%d_v%d_r%d.wav" % (key, vel, rate))
-        subprocess.run([self.tool, "-q", "--format", "float", "--rate", str(rate), "--tail", "0.5",
-                        "--param", "Random=0"] + self.extra +
-                       ["-o", out, self._midi(key, vel, seconds, 0)], check=True)
-        return read_wav_mono(out)
-
-    def reference(self, key, vel, rate=48000, seconds=NOTE_SECONDS):
-        out = os.path.join(self.cache, "f%d_v%d_p%d_r%d.wav" % (key, vel, self.program, rate))
-        if not os.path.exists(out):
-            subprocess.run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-O", "float",
-                            "-F", out, "-r", str(rate), SF2,
-                            self._midi(key, vel, seconds, self.program)],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return read_wav_mono(out)
+    def note(self, key, vel, rate=48000, seconds=NOTE_SECONDS):
+        """The measured note from 0.1 s before its start, mono."""
+        memo = (key, vel, rate, seconds)
+        if memo in self.memo:
+            return self.memo[memo]
+        if self.tool is None:
+            out = os.path.join(self.cache, "f%d_v%d_p%d_r%d_%g.wav" % (key, vel, self.program, rate, seconds))
+            if not os.path.exists(out):
+                subprocess.run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-O", "float",
+                                "-F", out, "-r", str(rate), SF2, self._midi(key, vel, seconds, self.program)],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            out = os.path.join(self.cache, "q_%s_%d_v%d_r%d_%g.wav" % (self.tag, key, vel, rate, seconds))
+            cmd = [self.tool, "-q", "--format", "float", "--rate", str(rate), "--tail", "0.5",
+                   "--param", "Random=0"]
+            if self.module:
+                cmd += ["--module", self.module]
+            subprocess.run(cmd + ["-o", out, self._midi(key, vel, seconds, 0)], check=True,
+                           stdout=subprocess.DEVNULL)
+        x, r = read_wav_mono(out)
+        self.memo[memo] = (x[int(CUT * r):], r)
+        return self.memo[memo]
 
 
 # --------------------------------------------------------------------------
-# Measurements (the same for both)
+# Figures
 # --------------------------------------------------------------------------
-def bh_window(n):
-    a = (0.35875, 0.48829, 0.14128, 0.01168)
-    k = np.arange(n) / (n - 1)
-    return a[0] - a[1] * np.cos(2 * np.pi * k) + a[2] * np.cos(4 * np.pi * k) - a[3] * np.cos(6 * np.pi * k)
+def fall(side, key, vel, own=False, synchronous=True):
+    x, rate = side.note(key, vel)
+    rate_db = envelope_db_per_s(key) if own and side.tool else 0.0
+    return nm.fall_after_peak(x, rate, nm.et(key), envelope_db_per_s=rate_db, synchronous=synchronous)
 
 
-def spectrum(seg, rate, window="blackman", pad=8):
-    n = len(seg)
-    w = np.blackman(n) if window == "blackman" else bh_window(n)
-    nfft = 1 << int(math.ceil(math.log2(n * pad)))
-    return np.fft.rfftfreq(nfft, 1.0 / rate), np.abs(np.fft.rfft(seg * w, nfft)) * 2.0 / w.sum()
-
-
-def peak_near(f, X, fc, rel):
-    lo = np.searchsorted(f, fc * (1 - rel))
-    hi = min(np.searchsorted(f, fc * (1 + rel)) + 1, len(X))
-    if hi <= lo:
-        return fc, 0.0
-    k = lo + int(np.argmax(X[lo:hi]))
-    return f[k], X[k]
-
-
-def onset(x):
-    a = np.abs(x)
-    return int(np.argmax(a >= 0.03 * a.max()))
-
-
-def tone_f0(x, rate, key):
-    s = onset(x)
-    seg = x[s + int(0.3 * rate):s + int(0.8 * rate)]
-    f, X = spectrum(seg, rate, pad=16)
-    return peak_near(f, X, et(key), 0.03)[0]
-
-
-def window_at(x, rate, t, f0, periods=6, min_s=0.02):
-    """Window of max(6 periods, 20 ms) starting t seconds after the onset."""
-    s = onset(x) + int(round(t * rate))
-    n = int(round(max(periods / f0, min_s) * rate))
-    return x[s:s + n] if s + n <= len(x) else None
-
-
-def h2_minus_h1(x, rate, key, f0=None):
-    """H2 - H1 in dB at each of TIMES; None where H2 is not 12 dB above the
-    spectrum's floor between the harmonics (no data)."""
-    f0 = f0 or tone_f0(x, rate, key)
+def attack_levels(side, vel, keys, synchronous=True):
     out = []
-    for t in TIMES:
-        seg = window_at(x, rate, t, f0)
-        if seg is None:
-            out.append(None)
-            continue
-        f, X = spectrum(seg, rate)
-        a1 = peak_near(f, X, f0, 0.02)[1]
-        a2 = peak_near(f, X, 2 * f0, 0.02)[1]
-        gap = (f > 1.3 * f0) & (f < 1.7 * f0)
-        floor = float(np.median(X[gap])) if gap.any() else 0.0
-        out.append(db(a2) - db(a1) if a2 > 4.0 * floor else None)
-    return out
+    for k in keys:
+        x, rate = side.note(k, vel, seconds=1.0)
+        out.append(nm.attack_level(x, rate, nm.et(k), synchronous=synchronous)[0])
+    return np.array(out)
 
 
-def harmonic_tracks(x, rate, key, step=0.05, seconds=4.5, nmax=6):
-    f0 = tone_f0(x, rate, key)
-    times, rows = [], []
-    t = 0.0
-    while t < seconds:
-        seg = window_at(x, rate, t, f0)
-        if seg is None:
-            break
-        f, X = spectrum(seg, rate)
-        rows.append([db(peak_near(f, X, k * f0, 0.02)[1]) for k in range(1, nmax + 1)])
-        times.append(t)
-        t += step
-    return np.array(times), np.array(rows)
+def largest_step(levels, keys):
+    steps = np.diff(levels)
+    i = int(np.argmax(np.abs(steps)))
+    return steps[i], keys[i], keys[i + 1]
 
 
-def strongest_inharmonic(x, rate, key):
-    """Strongest peak off the harmonics (more than 0.2 f0 away) below 12 kHz in
-    the window from 2 ms of max(40 ms, 16 periods), dB re H1 in that window."""
-    f0 = tone_f0(x, rate, key)
-    s = onset(x) + int(0.002 * rate)
-    seg = x[s:s + int(round(max(0.04, 16.0 / f0) * rate))]
-    f, X = spectrum(seg, rate, window="bh")
-    a1 = peak_near(f, X, f0, 0.03)[1]
-    m = np.where((f > 1.5 * f0) & (f < 12000.0))[0]
-    Y = X[m]
-    pk = np.where((Y[1:-1] > Y[:-2]) & (Y[1:-1] >= Y[2:]))[0] + 1
-    best = (None, -200.0)
-    for p in pk:
-        h = f[m[p]] / f0
-        if abs(h - round(h)) < 0.2:
-            continue
-        if db(Y[p] / a1) > best[1]:
-            best = (h, db(Y[p] / a1))
-    return best
+def h2_window(side, key, vel, times):
+    x, rate = side.note(key, vel)
+    return nm.h2_minus_h1(x, rate, key, times=times)
 
 
-def bell_partial(x, rate, key, ratio=19.47):
-    """Level of the tine's bell partial near 19.47 f0 in the same window, dB re H1."""
-    f0 = tone_f0(x, rate, key)
-    s = onset(x) + int(0.002 * rate)
-    seg = x[s:s + int(round(max(0.04, 16.0 / f0) * rate))]
-    f, X = spectrum(seg, rate, window="bh")
-    return db(peak_near(f, X, ratio * f0, 0.05 / ratio)[1] / peak_near(f, X, f0, 0.03)[1])
+LATE = [1.0 + 0.25 * i for i in range(13)]  # 1 to 4 s
 
 
-def knock(x, rate):
-    """Energy above 5 kHz in the first 5 ms after the onset, dB re the note's
-    mean power over its first 200 ms."""
-    s = max(0, onset(x) - int(0.0005 * rate))
-    head = x[s:s + int(0.005 * rate)]
-    n = 1 << 12
-    H = np.fft.rfft(head, n)
-    f = np.fft.rfftfreq(n, 1.0 / rate)
-    hf = float(np.sum(np.abs(H[f > 5000.0]) ** 2)) * 2.0 / n / len(head)
-    ref = float(np.mean(x[s:s + int(0.2 * rate)] ** 2))
-    return 10.0 * math.log10(max(hf, 1e-30) / ref)
+def summary(sides, rec, lines):
+    """Each figure of the third pass, for every side and the recording."""
+    names = [s.tag for s in sides]
+    lines.append("### The figures, %s and the recording\n" % " / ".join(names))
+    lines.append("| measure | " + " | ".join(names) + " | recording | bound |")
+    lines.append("|---|" + "---|" * (len(sides) + 2))
 
+    def row(measure, cells, ref, bound):
+        lines.append("| %s | %s | %s | %s |" % (measure, " | ".join(cells), ref, bound))
 
-def fundamental_images(f0, rate, key, root=96, table_rate=32000.0):
-    """Where linear interpolation of a table row mirrors the note's
-    fundamental: m * table rate * pitch ratio +- f0, folded into the band."""
-    scaled = table_rate * 2.0 ** ((key - root) / 12.0)
-    out = []
-    for m in (1, 2, 3):
-        for s in (-1.0, 1.0):
-            f = abs(m * scaled + s * f0) % rate
-            out.append(min(f, rate - f))
-    return out
+    keys = (36, 48, 60)
+    fmt3 = lambda vals: " / ".join("%+.1f" % v for v in vals)
+    row("level 1 s after the attack peak, keys 36 / 48 / 60, vel 100 (dB)",
+        [fmt3([fall(s, k, 100) for k in keys]) for s in sides], fmt3([fall(rec, k, 100) for k in keys]), "—")
+    row("the same, 10-ms RMS instead of whole periods",
+        [fmt3([fall(s, k, 100, synchronous=False) for k in keys]) for s in sides],
+        fmt3([fall(rec, k, 100, synchronous=False) for k in keys]), "—")
+    for lo, hi, bound in ((36, 72, 2.0), (79, 96, 3.0)):
+        cells = []
+        for s in sides:
+            worst = min(fall(s, k, v, own=True) for k in ROOTS if lo <= k <= hi for _, v in LAYERS)
+            cells.append("%+.1f" % worst)
+        row("the table's own fall at 1 s (envelope divided out), worst row of roots %d–%d (dB)" % (lo, hi),
+            cells, "—", "≥ −%.0f" % bound)
 
+    bk = (24, 36, 48)
+    ref = [nm.burst_energy(*rec.note(k, 64)) for k in bk]
+    row("energy > 5 kHz in the first 5 ms re the 0–100 ms level, vel 64, keys 24 / 36 / 48 (dB)",
+        [fmt3([nm.burst_energy(*s.note(k, 64)) for k in bk]) for s in sides], fmt3(ref), "rec ± 6")
+    cells = []
+    for s in sides:
+        worst = max(nm.burst_energy(*s.note(k, v)) - nm.burst_energy(*rec.note(k, v))
+                    for k in (36, 43, 48, 55, 60) for _, v in LAYERS)
+        cells.append("%+.1f" % worst)
+    row("the same, largest excess over the recording on any layer of roots 36–60 (dB)", cells, "—", "≤ +6")
 
-def strongest_non_partial(x, rate, key, skip_fundamental_images=False):
-    """Strongest line up to 0.98 Nyquist that is not a harmonic of the note
-    (more than 0.1 f0 away), dB re H1, over an early (5-105 ms) and a held
-    (300-700 ms) window; returns (level, frequency). Optionally the images of
-    the fundamental itself (which no table can change) are left out."""
-    f0 = tone_f0(x, rate, key)
-    images = fundamental_images(f0, rate, key) if skip_fundamental_images else []
-    best = (-200.0, 0.0)
-    for a, b in ((0.005, 0.105), (0.3, 0.7)):
-        s = onset(x)
-        seg = x[s + int(a * rate):s + int(b * rate)]
-        f, X = spectrum(seg, rate, window="bh", pad=4)
-        a1 = peak_near(f, X, f0, 0.03)[1]
-        m = (f > 60.0) & (f < 0.98 * rate / 2)
-        h = f / f0
-        m &= np.abs(h - np.round(h)) * f0 > max(0.1 * f0, 60.0)
-        for fi in images:
-            m &= np.abs(f - fi) > 40.0
-        k = np.argmax(np.where(m, X, 0.0))
-        lev = db(X[k] / a1)
-        if lev > best[0]:
-            best = (lev, float(f[k]))
-    return best
+    bells = (36, 40, 43)
+    row("bell partial (19.3–19.7 f0) re H1, 10 periods from the onset, vel 64, keys 36 / 40 / 43 (dB)",
+        [fmt3([nm.bell_onset(*s.note(k, 64), k) for k in bells]) for s in sides],
+        fmt3([nm.bell_onset(*rec.note(k, 64), k) for k in bells]), "rec ± 6")
 
+    up = (36, 48, 55)
+    row("harmonics 12–30 re H1 at 1 s, vel 100, keys 36 / 48 / 55 (dB)",
+        [fmt3([nm.upper_harmonics(*s.note(k, 100), k) for k in up]) for s in sides],
+        fmt3([nm.upper_harmonics(*rec.note(k, 100), k) for k in up]), "rec ± 10")
+    cells = []
+    for s in sides:
+        worst = max(abs(h2_window(s, k, v, [1.0])[0] - h2_window(rec, k, v, [1.0])[0])
+                    for k in ROOTS if k >= 55 for _, v in LAYERS)
+        cells.append("%.1f" % worst)
+    row("H2 − H1 at 1 s, largest difference from the recording, roots 55–96, every layer (dB)",
+        cells, "—", "≤ 5")
 
-# --------------------------------------------------------------------------
-# Report
-# --------------------------------------------------------------------------
-def fmt(v):
-    return "–" if v is None else "%+.1f" % v
+    cells = []
+    for s in sides:
+        per = []
+        for k in (36, 43, 48):
+            worst = 0.0
+            for _, v in LAYERS:
+                ref_track = [a for a in h2_window(rec, k, v, LATE) if a is not None]
+                ours = [a for a in h2_window(s, k, v, LATE) if a is not None]
+                worst = max(worst, max(abs(a - b) for a, b in zip(ours, ref_track)))
+            per.append(worst)
+        cells.append(" / ".join("%.1f" % w for w in per))
+    half = []
+    for k in (36, 43, 48):
+        ref_track = [a for a in h2_window(rec, k, 64, LATE) if a is not None]
+        half.append((max(ref_track) - min(ref_track)) / 2.0)
+    row("H2 − H1 from 1 s to 4 s, largest difference from the recording, roots 36 / 43 / 48, every layer (dB)",
+        cells, "half its own range: " + " / ".join("%.1f" % h for h in half), "≈ 9")
+
+    keys = list(range(24, 109))
+    for vel in (100, 64):
+        cells = []
+        for s in sides:
+            st, a, b = largest_step(attack_levels(s, vel, keys), keys)
+            cells.append("%.1f (%d→%d)" % (abs(st), a, b))
+        st, a, b = largest_step(attack_levels(rec, vel, keys), keys)
+        row("largest attack-level step between neighbouring keys 24–108, vel %d (dB)" % vel, cells,
+            "%.1f (%d→%d)" % (abs(st), a, b), "≤ 1.0" if vel == 100 else "—")
+    lines.append("")
 
 
 def loop_starts():
@@ -290,50 +246,60 @@ def loop_starts():
     return [(int(last) - int(loop) - int(first)) / 32000.0 for _, _, first, last, loop in rows[:33]]
 
 
-def held_note_table(r, lines):
+def fmt(v):
+    return "–" if v is None else "%+.1f" % v
+
+
+def held_note_table(ours, rec, lines):
     starts = loop_starts()
     lines.append("### H2 − H1 (dB) against time, ours / recording\n")
-    lines.append("| root | layer (vel) | loop from | " + " | ".join("%g s" % t for t in TIMES) +
+    lines.append("| root | layer (vel) | loop from | " + " | ".join("%g s" % t for t in nm.TIMES) +
                  " | worst from 1 s | falls 0.1 s → 1 s |")
-    lines.append("|---|---|---|" + "---|" * (len(TIMES) + 2))
-    verdict = True
+    lines.append("|---|---|---|" + "---|" * (len(nm.TIMES) + 2))
+    at_one, from_one, falling = [], [], []
     for ri, key in enumerate(ROOTS):
         for li, (name, vel) in enumerate(LAYERS):
-            q = h2_minus_h1(*r.ours(key, vel), key)
-            ref = h2_minus_h1(*r.reference(key, vel), key)
+            q = h2_window(ours, key, vel, nm.TIMES)
+            ref = h2_window(rec, key, vel, nm.TIMES)
             cells = ["%s / %s" % (fmt(a), fmt(b)) for a, b in zip(q, ref)]
-            late = [abs(a - b) for t, a, b in zip(TIMES, q, ref) if t >= 1.0 and a is not None and b is not None]
+            late = [abs(a - b) for t, a, b in zip(nm.TIMES, q, ref) if t >= 1.0 and a is not None and b is not None]
             worst = max(late) if late else None
             falls = "–"
+            where = "%d %s" % (key, name)
             if q[1] is not None and q[3] is not None and ref[1] is not None and ref[3] is not None:
                 ref_falls = ref[3] < ref[1] - 1.0
                 falls = "%+.1f (rec %+.1f)" % (q[3] - q[1], ref[3] - ref[1])
                 if ref_falls and not q[3] < q[1] - 1.0 and starts[3 * ri + li] > 0.15:
-                    verdict = False
+                    falling.append(where)
                     falls += " **flat**"
-            if worst is not None and worst > 5.0:
-                verdict = False
-            lines.append("| %d | %s (%d) | %.2f s | %s | %s | %s |" % (key, name, vel, starts[3 * ri + li], " | ".join(cells),
-                                                             "–" if worst is None else "%.1f" % worst, falls))
-    lines.append("\nwithin ±5 dB from 1 s on and falling where the recording falls: %s\n" %
-                 ("yes" if verdict else "NO"))
+            if key >= 55 and q[3] is not None and ref[3] is not None and abs(q[3] - ref[3]) > 5.0:
+                at_one.append(where)
+            if key >= 55 and worst is not None and worst > 5.0:
+                from_one.append(where)
+            lines.append("| %d | %s (%d) | %.2f s | %s | %s | %s |" % (
+                key, name, vel, starts[3 * ri + li], " | ".join(cells), "–" if worst is None else "%.1f" % worst, falls))
+    verdict = lambda misses: "yes" if not misses else "no (%s)" % ", ".join(misses)
+    lines.append("\nfrom root 55 up within ±5 dB at 1 s: %s; at 1, 2 and 4 s: %s" % (verdict(at_one), verdict(from_one)))
+    lines.append("falling from 0.1 s to 1 s where the recording falls (rows whose loop starts after 0.15 s): %s\n" %
+                 verdict(falling))
 
 
-def bass_attack_table(r, lines):
-    lines.append("### Bass attack at velocities 64 and 40\n")
-    lines.append("| key | strongest inharmonic (f/f0, dB re H1) ours | recording | 19.47 f0 partial ours | recording | energy > 5 kHz in 5 ms ours | recording |")
-    lines.append("|---|---|---|---|---|---|---|")
-    for vel in (64, 40):
-        for key in (24, 36, 40, 48, 60):
-            q, ref = r.ours(key, vel), r.reference(key, vel)
-            qi, ri = strongest_inharmonic(*q, key), strongest_inharmonic(*ref, key)
-            lines.append("| %d (vel %d) | %.2f, %.1f | %.2f, %.1f | %.1f | %.1f | %.1f dB | %.1f dB |" %
-                         (key, vel, qi[0] or 0, qi[1], ri[0] or 0, ri[1], bell_partial(*q, key),
-                          bell_partial(*ref, key), knock(*q), knock(*ref)))
+def bass_attack_table(ours, rec, lines):
+    lines.append("### Bass attack, ours / recording\n")
+    lines.append("| key (vel) | strongest inharmonic (f/f0, dB re H1) | bell, 10 periods (dB re H1) | "
+                 "energy > 5 kHz in 5 ms (dB) |")
+    lines.append("|---|---|---|---|")
+    for vel in (40, 64, 100):
+        for key in (24, 36, 40, 43, 48, 55, 60):
+            q, r = ours.note(key, vel), rec.note(key, vel)
+            qi, ri = nm.strongest_inharmonic(*q, key), nm.strongest_inharmonic(*r, key)
+            lines.append("| %d (%d) | %.2f, %.1f / %.2f, %.1f | %.1f / %.1f | %.1f / %.1f |" % (
+                key, vel, qi[0] or 0, qi[1], ri[0] or 0, ri[1], nm.bell_onset(*q, key), nm.bell_onset(*r, key),
+                nm.burst_energy(*q), nm.burst_energy(*r)))
     lines.append("")
 
 
-def top_octave_table(r, lines):
+def top_octave_table(ours, rec, lines):
     lines.append("### Strongest line that is not a partial, keys 96–108 (dB re H1 @ Hz)\n")
     head = "| key | " + " | ".join("%s %d k" % (n, rate // 1000) for rate in (44100, 48000) for n, _ in LAYERS) + " |"
     lines.append(head)
@@ -344,68 +310,61 @@ def top_octave_table(r, lines):
         cells = []
         for rate in (44100, 48000):
             for _, vel in LAYERS:
-                sig = r.ours(key, vel, rate, seconds=1.0)
-                lev, fr = strongest_non_partial(*sig, key)
-                other, fo = strongest_non_partial(*sig, key, skip_fundamental_images=True)
+                sig = ours.note(key, vel, rate, seconds=1.0)
+                lev, fr = nm.strongest_non_partial(*sig, key)
+                other, fo = nm.strongest_non_partial(*sig, key, skip_fundamental_images=True)
                 worst = max(worst, lev)
                 worst_other = max(worst_other, other)
                 cells.append("%.1f @ %.0f; %.1f @ %.0f" % (lev, fr, other, fo))
         lines.append("| %d | %s |" % (key, " | ".join(cells)))
     lines.append("\n(each cell: all lines; then without the images of the fundamental)")
     lines.append("worst without the fundamental's images: %.1f dB" % worst_other)
-    ref = [strongest_non_partial(*r.reference(k, 100, 48000, seconds=1.0), k)[0] for k in range(96, 109)]
+    ref = [nm.strongest_non_partial(*rec.note(k, 100, 48000, seconds=1.0), k)[0] for k in range(96, 109)]
     lines.append("\nworst of ours: %.1f dB; recording at velocity 100, 48 kHz: %.1f to %.1f dB\n" %
                  (worst, min(ref), max(ref)))
-
-
-def write_png(r, path):
-    import matplotlib
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-    fig, axes = plt.subplots(2, 2, figsize=(11, 6.3), sharey=True)
-    for i, key in enumerate((48, 60)):
-        for j, (label, sig) in enumerate((("Quillora prog 0", r.ours(key, 100)),
-                                          ("FluidR3 program %d (recorded)" % r.program, r.reference(key, 100)))):
-            t, h = harmonic_tracks(*sig, key)
-            ax = axes[i][j]
-            ref = h[:, 0].max()
-            for k in range(h.shape[1]):
-                ax.plot(t, h[:, k] - ref, label="H%d" % (k + 1), lw=1.2)
-            ax.set_title("%s: key %d vel 100, harmonic levels vs time" % (label, key), fontsize=9)
-            ax.set_ylim(-80, 3)
-            ax.set_xlabel("s after onset", fontsize=8)
-            ax.set_ylabel("dB", fontsize=8)
-            ax.grid(alpha=0.3)
-            ax.legend(fontsize=6, ncol=6, loc="upper right")
-    fig.tight_layout()
-    fig.savefig(path, dpi=80)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--render", required=True, help="the quillora-render tool")
+    ap.add_argument("--module", help="the module to measure (default: the one beside the tool)")
+    ap.add_argument("--before-module", help="an older module, measured in a column of its own")
     ap.add_argument("--cache", default="/tmp/quillora-compare")
     ap.add_argument("--program", type=int, default=4, help="reference GM program (4 or 5)")
-    ap.add_argument("--png")
+    ap.add_argument("--png", help="picture of H1 to H6 in held notes")
+    ap.add_argument("--png-sustain", help="picture of the level of held notes against time")
+    ap.add_argument("--png-attack", help="picture of the first 60 ms of bass notes")
     ap.add_argument("--report")
-    ap.add_argument("--only", choices=("held", "bass", "top"), action="append")
+    ap.add_argument("--only", choices=("summary", "held", "bass", "top"), action="append")
     a = ap.parse_args()
-    r = Renderer(a.render, a.cache, a.program)
+    rec = Renderer(a.cache, program=a.program, tag="recording")
+    ours = Renderer(a.cache, a.render, a.module, tag="after" if a.before_module else "ours")
+    sides = [ours]
+    if a.before_module:
+        sides.insert(0, Renderer(a.cache, a.render, a.before_module, tag="before"))
     lines = ["Reference: FluidR3 GM program %d through fluidsynth, 48 kHz unless noted.\n" % a.program]
-    parts = a.only or ["held", "bass", "top"]
+    parts = a.only or ["summary", "held", "bass", "top"]
+    if "summary" in parts:
+        summary(sides, rec, lines)
     if "held" in parts:
-        held_note_table(r, lines)
+        held_note_table(ours, rec, lines)
     if "bass" in parts:
-        bass_attack_table(r, lines)
+        bass_attack_table(ours, rec, lines)
     if "top" in parts:
-        top_octave_table(r, lines)
+        top_octave_table(ours, rec, lines)
     text = "\n".join(lines)
     print(text)
     if a.report:
         with open(a.report, "w") as f:
             f.write(text + "\n")
-    if a.png:
-        write_png(r, a.png)
+    if a.png or a.png_sustain or a.png_attack:
+        import review_pictures
+        if a.png:
+            review_pictures.held_harmonics(ours, rec, a.png)
+        if a.png_sustain:
+            review_pictures.sustain_levels(sides, rec, a.png_sustain, envelope_db_per_s)
+        if a.png_attack:
+            review_pictures.bass_attack(sides, rec, a.png_attack)
 
 
 if __name__ == "__main__":

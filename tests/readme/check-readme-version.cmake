@@ -1,0 +1,15 @@
+# cmake -DREADME=README.md -DVERSION=x.y.z -P check-readme-version.cmake: the
+# README names the packages of this version, and no other.
+file(READ ${README} text)
+foreach(pattern "quillora_([0-9.]+)_amd64\\.deb" "Quillora-([0-9.]+)-win64-setup\\.exe")
+    string(REGEX MATCHALL "${pattern}" names "${text}")
+    if(NOT names)
+        message(FATAL_ERROR "the README names no package like ${pattern}")
+    endif()
+    foreach(name IN LISTS names)
+        string(REGEX REPLACE "${pattern}" "\\1" version "${name}")
+        if(NOT version STREQUAL VERSION)
+            message(FATAL_ERROR "the README names ${name}: the version is ${VERSION}")
+        endif()
+    endforeach()
+endforeach()
