@@ -29,7 +29,7 @@ lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 echo "  no errors"
 
 echo "layout:"
-expected_layout "$build" >"$work/expected"
+expected_layout >"$work/expected"
 { cat "$work/expected"; echo usr/share/doc/quillora/changelog.gz; } | LC_ALL=C sort >"$work/expected-deb"
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort \
     >"$work/deb"
@@ -40,7 +40,7 @@ same_files "cmake --install --prefix P" "$work/expected" "$work/prefix.txt"
 mkdir -p "$work/home"
 HOME="$work/home" cmake --install "$build" >/dev/null
 files_under "$work/home" >"$work/home.txt"
-expected_layout "$build" per-user >"$work/expected-home"
+expected_layout per-user >"$work/expected-home"
 same_files "cmake --install without a prefix" "$work/expected-home" "$work/home.txt"
 
 if [ "${QUILLORA_SYSTEM_INSTALL:-0}" = 1 ]; then
