@@ -21,5 +21,6 @@ echo "  that cannot be saved told at once, clipping told, no server, a server th
 echo "  connections and the hint without MIDI, --list-ports; on Xvfb $display: the window's"
 echo "  title (names that are not UTF-8 too), the computer keyboard, the editor's knob turned"
 echo "  with XTest, closing the window, a window destroyed by another program, an X server"
-echo "  of the test's own killed"
+echo "  of the test's own killed, a failed start shown on the desktop (stand-in zenity and"
+echo "  kdialog, else a window of the player's own) unless a terminal shows it"
 timeout 300 "$test_program" --gtest_brief=1

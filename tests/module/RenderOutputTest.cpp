@@ -50,8 +50,45 @@ void expectStreamedWav(const std::string& bytes, const std::string& sameAudioAs)
     EXPECT_TRUE(bytes.substr(44) == sameAudioAs.substr(44)) << "audio differs";
 }
 
+struct InterruptedStream {
+    ToolRun run;
+    size_t heard; // bytes the FIFO's reader got
+};
+
 class RenderOutput : public RenderTool {
 protected:
+    // A twenty-minute render into a FIFO, interrupted once the reader has
+    // heard `bytesFirst` bytes (0: soon after the tool opened the FIFO, which
+    // it does once it catches interruptions).
+    InterruptedStream interruptStream(const std::vector<std::string>& options, size_t bytesFirst) {
+        SmfTrack t;
+        t.event(0, {0x90, 60, 100}).event(2400, {0x80, 60, 0}).end();
+        const fs::path midi = write("long.mid", smfFile(0, 1, {t}));
+        const fs::path fifo = dir_ / "to-recorder";
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<bool> opened{false};
+        std::atomic<size_t> heard{0};
+        std::thread reader([&] {
+            const int fd = open(fifo.c_str(), O_RDONLY);
+            opened = true;
+            char buffer[4096];
+            for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
+                heard += static_cast<size_t>(n);
+            close(fd);
+        });
+        std::vector<std::string> args{"-q", "--block", "1", "-o", fifo.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(midi.string());
+        const pid_t pid = startTool(args, dir_);
+        for (int wait = 0; wait < 5000 && !(opened && heard >= bytesFirst); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (bytesFirst == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, SIGINT);
+        const ToolRun r = finishTool(pid, dir_);
+        reader.join();
+        return {r, heard};
+    }
     // A render of oneNote() into a file, for comparison.
     std::string reference() {
         const fs::path path = dir_ / "reference.wav";
@@ -163,29 +200,21 @@ TEST_F(RenderOutput, AFifoAndADeviceAreWrittenInPlace) {
 
 // What went into a FIFO cannot be taken back: an interruption says so.
 TEST_F(RenderOutput, AnInterruptedStreamIsReportedIncomplete) {
-    SmfTrack t;
-    t.event(0, {0x90, 60, 100}).event(2400, {0x80, 60, 0}).end();
-    const fs::path midi = write("long.mid", smfFile(0, 1, {t})); // twenty minutes
     const fs::path fifo = dir_ / "to-recorder";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::atomic<size_t> heard{0};
-    std::thread reader([&] {
-        const int fd = open(fifo.c_str(), O_RDONLY);
-        char buffer[4096];
-        for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
-            heard += static_cast<size_t>(n);
-        close(fd);
-    });
-    const pid_t pid = startTool({"-q", "--block", "1", "-o", fifo.string(), midi.string()}, dir_);
-    for (int wait = 0; wait < 5000 && heard < 100000; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGINT);
-    const ToolRun r = finishTool(pid, dir_);
-    reader.join();
-    EXPECT_GE(heard, 100000u);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
+    const InterruptedStream s = interruptStream({}, 100000);
+    EXPECT_GE(s.heard, 100000u);
+    EXPECT_EQ(s.run.status, 1);
+    EXPECT_EQ(s.run.err,
               "quillora-render: interrupted; " + fifo.string() + " holds an incomplete WAV\n");
+}
+
+// Normalising measures the whole render before it writes a byte: interrupted
+// then, the stream is empty and the message says so.
+TEST_F(RenderOutput, AnInterruptedMeasurementWroteNothing) {
+    const InterruptedStream s = interruptStream({"--normalize"}, 0);
+    EXPECT_EQ(s.heard, 0u);
+    EXPECT_EQ(s.run.status, 1);
+    EXPECT_EQ(s.run.err, "quillora-render: interrupted; nothing written\n");
 }
 
 // Opening a FIFO waits for its reader; Ctrl-C must still end that wait.

@@ -66,6 +66,9 @@ bar=$(screen | grep .)
 tmux -L "$socket" send-keys -t bar C-c
 waitFor 'EXIT='
 final=$(screen | grep .)
+# The terminal echoes ^C when it sends the signal; under load that echo can
+# come after the tool has cleared its line, and is not the tool's to clear.
+final=${final#^C}
 expected=$'quillora-render: interrupted; nothing written\nEXIT=1'
 [ "$final" = "$expected" ] || fail "after Ctrl-C the screen holds: $final"
 [ ! -e "$work/held.wav" ] || fail "an interrupted render left a file"

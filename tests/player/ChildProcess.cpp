@@ -23,7 +23,8 @@ std::string readFile(const std::filesystem::path& path) {
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& extraEnvironment,
                            const std::filesystem::path& logPrefix,
-                           const std::filesystem::path& input)
+                           const std::filesystem::path& input,
+                           const std::filesystem::path& errorsTo)
     : out_(logPrefix.string() + ".out"), err_(logPrefix.string() + ".err") {
     std::vector<std::string> environment = extraEnvironment;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -47,7 +48,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errorsTo.empty())
+        posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    else
+        posix_spawn_file_actions_addopen(&files, 2, errorsTo.c_str(), O_WRONLY | O_NOCTTY, 0);
     int result = posix_spawn(&pid_, args[0], &files, nullptr, args.data(), envs.data());
     posix_spawn_file_actions_destroy(&files);
     if (result != 0)

@@ -15,11 +15,13 @@ class ChildProcess {
 public:
     // `extraEnvironment` entries ("NAME=value") are added to, or replace,
     // the test's own environment. Standard input reads `input` (a FIFO the
-    // test writes commands into, say).
+    // test writes commands into, say). Standard error goes to `errorsTo`
+    // when given (a terminal, say), and errors() is then empty.
     ChildProcess(const std::vector<std::string>& argv,
                  const std::vector<std::string>& extraEnvironment,
                  const std::filesystem::path& logPrefix,
-                 const std::filesystem::path& input = "/dev/null");
+                 const std::filesystem::path& input = "/dev/null",
+                 const std::filesystem::path& errorsTo = {});
     ~ChildProcess(); // kills what is still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,9 +1,10 @@
 // The player's parts that need no server: the computer keyboard, the cutting
 // of a period at events, the options, when clipping is told, and where and
-// how the state is kept.
+// how the state is kept, and how a message is wrapped for its window.
 #include "tools/host/BlockStretches.h"
 #include "tools/quillora-player/ClipNotice.h"
 #include "tools/quillora-player/ComputerKeyboard.h"
+#include "tools/quillora-player/MessageWindow.h"
 #include "tools/quillora-player/PlayerOptions.h"
 #include "tools/quillora-player/SavedState.h"
 #include "tools/quillora-player/StateLock.h"
@@ -151,6 +152,17 @@ TEST(PlayerOptions, OptionsAreReadAndMistakesNamed) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr(b.message));
         }
     }
+}
+
+// Measured as ten pixels a character: lines break at spaces, never past the
+// width unless one word is wider, and every word stays in its place.
+TEST(MessageWindow, TextIsWrappedAtSpacesToTheWidth) {
+    const auto measure = [](std::string_view s) { return 10.0f * static_cast<float>(s.size()); };
+    EXPECT_THAT(wrapText("no JACK server is running: start one", 100, measure),
+                ElementsAre("no JACK", "server is", "running:", "start one"));
+    EXPECT_THAT(wrapText("see /a/very/long/folder/name  here", 100, measure),
+                ElementsAre("see", "/a/very/long/folder/name", "here"));
+    EXPECT_THAT(wrapText("", 100, measure), IsEmpty());
 }
 
 TEST(SavedState, TheFolderFollowsXdgConfigHomeWhenItIsAbsolute) {

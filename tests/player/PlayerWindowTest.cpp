@@ -1,6 +1,7 @@
 // The player's window on a real display (Xvfb in the stage): found by the
 // player's process id, driven with XTest, judged by its title and by what
-// the recorder hears. Skipped without a display.
+// the recorder hears; and what a start that fails shows on the desktop.
+// Skipped without a display.
 #include "PlayerFixture.h"
 
 #include "module/SignalMeasure.h"
@@ -19,6 +20,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -207,7 +211,68 @@ protected:
         XSync(d(), False);
     }
 
+    // The player as the desktop's menu starts it, with no JACK server to find
+    // and only `dialogPrograms` on its search path: stand-ins that write their
+    // arguments, one a line, to <name>.args beside them.
+    void startFailing(const std::vector<std::string>& dialogPrograms,
+                      const std::vector<std::string>& args = {},
+                      std::vector<std::string> environment = {},
+                      const std::filesystem::path& errorsTo = {}) {
+        const std::filesystem::path bin = dir_ / "bin";
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        for (const std::string& name : dialogPrograms) {
+            const std::filesystem::path program = bin / name;
+            std::ofstream(program)
+                << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >\""
+                << program.string() << ".args\"\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        environment.insert(environment.end(),
+                           {"PATH=" + bin.string(), "JACK_DEFAULT_SERVER=" + absentServer_,
+                            "XDG_CONFIG_HOME=" + config_.string()});
+        std::vector<std::string> argv{QUILLORA_PLAYER, "--module", QUILLORA_MODULE_PATH, "--name",
+                                      clientName_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        player_ = std::make_unique<ChildProcess>(argv, environment,
+                                                 dir_ / ("failing-" + std::to_string(++runs_)),
+                                                 "/dev/null", errorsTo);
+    }
+    std::optional<std::string> dialogArguments(const std::string& program) const {
+        const std::filesystem::path args = dir_ / "bin" / (program + ".args");
+        if (!std::filesystem::exists(args))
+            return std::nullopt;
+        return readFile(args);
+    }
+    // The player's one line when it finds no server.
+    std::string noServerLine() const {
+        return "quillora: no JACK server named \"" + absentServer_ +
+               "\" (from JACK_DEFAULT_SERVER) is running: start it (jackd -n " + absentServer_ +
+               " from the jackd2 package), or unset JACK_DEFAULT_SERVER to use the default server";
+    }
+
+    // Pixels of `w` as bright as text, once it has drawn any.
+    int brightPixels(Window w) {
+        XWindowAttributes a;
+        XGetWindowAttributes(d(), w, &a);
+        int count = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (count == 0 && std::chrono::steady_clock::now() < end) {
+            XImage* image = XGetImage(d(), w, 0, 0, static_cast<unsigned>(a.width),
+                                      static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+            for (int y = 0; image != nullptr && y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x)
+                    count += (XGetPixel(image, x, y) & 0xFFFFFF) > 0xC0C0C0 ? 1 : 0;
+            if (image != nullptr)
+                XDestroyImage(image);
+            if (count == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return count;
+    }
+
     std::unique_ptr<Display11> x_;
+    std::string absentServer_ = "quillora-test-absent-" + std::to_string(getpid());
 };
 
 TEST_F(PlayerWindowTest, TheWindowIsTitledWithTheProgramTheKeyboardPlaysAndClosingEndsThePlayer) {
@@ -355,4 +420,95 @@ TEST_F(PlayerWindowTest, TheEditorFillsTheWindowAndItsVolumeKnobTurnedWithXTestC
     ASSERT_EQ(quillora::readBankFile(config_ / "quillora" / "bank.vkb", *bank),
               quillora::FileReadResult::ok);
     EXPECT_LT((*bank)[0].value(12), 0.9f);
+}
+
+// Started from the desktop's menu, the player's standard error reaches no one:
+// a start that fails shows the same line through the dialog program the
+// plug-in's file commands use, zenity before kdialog.
+TEST_F(PlayerWindowTest, AFailedStartWithoutATerminalShowsItsLineInTheDesktopsDialogProgram) {
+    const std::string line = noServerLine();
+    struct Case {
+        std::vector<std::string> installed;
+        std::string used, arguments;
+    } cases[] = {
+        {{"zenity", "kdialog"},
+         "zenity",
+         "--title=Error\n--error\n--no-markup\n--text=" + line + "\n"},
+        {{"kdialog"}, "kdialog", "--title\nError\n--error\n" + line + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        startFailing(c.installed);
+        EXPECT_EQ(player_->wait(std::chrono::seconds(10)), 1);
+        EXPECT_EQ(player_->errors(), line + "\n");
+        EXPECT_EQ(dialogArguments(c.used), c.arguments);
+        EXPECT_EQ(dialogArguments("kdialog").has_value(), c.used == "kdialog");
+    }
+}
+
+// Where the line can be read or no window was asked for, no dialog.
+TEST_F(PlayerWindowTest, AFailedStartShowsNoDialogOnATerminalWithoutADisplayOrWithoutAWindow) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string terminalPath = ptsname(terminal);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args, environment;
+        std::filesystem::path errorsTo;
+    } cases[] = {
+        {"a terminal", {}, {}, terminalPath},
+        {"no display", {}, {"DISPLAY="}, {}},
+        {"--no-gui", {"--no-gui"}, {}, {}},
+        {"--list-ports", {"--list-ports"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFailing({"zenity"}, c.args, c.environment, c.errorsTo);
+        EXPECT_EQ(player_->wait(std::chrono::seconds(10)), 1);
+        EXPECT_EQ(dialogArguments("zenity"), std::nullopt);
+        if (c.errorsTo.empty()) {
+            EXPECT_EQ(player_->errors(), noServerLine() + "\n");
+        } else {
+            char buffer[1024];
+            const ssize_t n = read(terminal, buffer, sizeof(buffer));
+            EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
+                      noServerLine() + "\r\n");
+        }
+    }
+    close(terminal);
+}
+
+// With neither zenity nor kdialog: a window of the player's own holds the line
+// until the user closes it, whichever way.
+TEST_F(PlayerWindowTest, AFailedStartWithNoDialogProgramIsShownInAWindowOfItsOwnUntilClosed) {
+    const std::function<void(Window)> closings[] = {
+        [this](Window w) {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(d(), w, DefaultRootWindow(d()), 20, 20, &x, &y, &child);
+            XTestFakeMotionEvent(d(), DefaultScreen(d()), x, y, CurrentTime);
+            XTestFakeButtonEvent(d(), 1, True, CurrentTime);
+            XTestFakeButtonEvent(d(), 1, False, CurrentTime);
+            XSync(d(), False);
+        },
+        [this](Window w) {
+            XSetInputFocus(d(), w, RevertToPointerRoot, CurrentTime);
+            key(XK_Escape, true);
+            key(XK_Escape, false);
+        },
+        [this](Window w) { closeWindow(w); },
+    };
+    for (const auto& close : closings) {
+        startFailing({});
+        const Window w = playerWindow();
+        ASSERT_NE(w, 0u) << "no window of the player's: " << player_->errors();
+        EXPECT_EQ(title(w), "Quillora");
+        EXPECT_GT(brightPixels(w), 100) << "no text in the window";
+        EXPECT_TRUE(player_->running()) << "the window went before it was closed";
+        close(w);
+        EXPECT_EQ(player_->wait(std::chrono::seconds(10)), 1) << "closing did not end the player";
+        EXPECT_EQ(player_->errors(), noServerLine() + "\n");
+    }
 }

@@ -1,12 +1,11 @@
 #include "PlayerWindow.h"
 
+#include "TopLevelWindow.h"
 #include "gui/Utf8.h"
 #include "platform/x11/X11ConnectionFaults.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cctype>
@@ -26,8 +25,6 @@ struct PlayerWindow::X11 {
     Display* display = nullptr;
     Window window = 0;
     Atom deleteWindow = 0;
-    Atom netWmName = 0;
-    Atom utf8String = 0;
     bool broken = false; // the connection failed
 };
 
@@ -84,30 +81,8 @@ PlayerWindow::PlayerWindow(host::HostedEffect& effect, MessageQueue& keyboardOut
                             static_cast<unsigned>(height), 0, BlackPixel(d, screen), 0x303030);
     XSelectInput(d, x_->window,
                  KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
-    x_->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    x_->netWmName = XInternAtom(d, "_NET_WM_NAME", False);
-    x_->utf8String = XInternAtom(d, "UTF8_STRING", False);
-    XSetWMProtocols(d, x_->window, &x_->deleteWindow, 1);
-    const long pid = getpid();
-    XChangeProperty(d, x_->window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-
     // A fixed size: the editor's panel does not stretch.
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = PMinSize | PMaxSize;
-    size->min_width = size->max_width = width;
-    size->min_height = size->max_height = height;
-    XClassHint* kind = XAllocClassHint();
-    char resName[] = "quillora", resClass[] = "Quillora";
-    kind->res_name = resName;
-    kind->res_class = resClass;
-    XWMHints* wm = XAllocWMHints();
-    wm->flags = InputHint;
-    wm->input = True;
-    Xutf8SetWMProperties(d, x_->window, "Quillora", "Quillora", nullptr, 0, size, wm, kind);
-    XFree(size);
-    XFree(kind);
-    XFree(wm);
+    x_->deleteWindow = describeTopLevel(d, x_->window, width, height, "Quillora");
     // Held keys repeat as presses only, which the keyboard ignores.
     XkbSetDetectableAutoRepeat(d, True, nullptr);
     updateTitle();
@@ -207,11 +182,7 @@ void PlayerWindow::updateTitle() {
         return;
     title_ = title;
     Display* d = x_->display;
-    XChangeProperty(d, x_->window, x_->netWmName, x_->utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()),
-                    static_cast<int>(title.size()));
-    Xutf8SetWMProperties(d, x_->window, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr,
-                         nullptr);
+    setTitle(d, x_->window, title);
     XFlush(d);
 }
 

@@ -13,6 +13,7 @@
 #include "PlayerWindow.h"
 #include "SaveCheck.h"
 #include "SavedState.h"
+#include "StartupFailure.h"
 #include "StateLock.h"
 #include "tools/host/HostedEffect.h"
 #include "tools/host/ModuleSearch.h"
@@ -228,8 +229,10 @@ int play(const PlayerOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bool windowWanted = true; // as far as the command line is known
     try {
         PlayerOptions options = parsePlayerOptions(argc, argv);
+        windowWanted = options.gui && !options.listPorts;
         if (options.help) {
             std::fputs(playerUsageText(), stdout);
             return 0;
@@ -240,10 +243,10 @@ int main(int argc, char** argv) {
         }
         return play(options);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "quillora: %s (see --help)\n", e.what());
+        reportStartupFailure(std::string("quillora: ") + e.what() + " (see --help)", windowWanted);
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillora: %s\n", e.what());
+        reportStartupFailure(std::string("quillora: ") + e.what(), windowWanted);
         return 1;
     }
 }

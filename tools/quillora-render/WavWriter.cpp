@@ -109,6 +109,7 @@ void WavWriter::writeAt(const std::uint8_t* bytes, size_t size, std::int64_t at)
             throw std::runtime_error(target_.name() + ": write failed (" +
                                      std::strerror(n < 0 ? errno : ENOSPC) + ")" +
                                      target_.keptNote());
+        wroteAny_ = true;
         bytes += n;
         size -= static_cast<size_t>(n);
         if (at >= 0)

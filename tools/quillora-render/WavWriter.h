@@ -28,6 +28,8 @@ public:
 
     // Samples beyond full scale, which integer formats clip.
     std::uint64_t clippedSamples() const { return clipped_; }
+    // Whether any byte has gone to the target (the header waits in the buffer).
+    bool wroteAny() const { return wroteAny_; }
 
 private:
     std::vector<std::uint8_t> header(std::uint64_t dataBytes) const;
@@ -40,6 +42,7 @@ private:
     SampleFormat format_;
     std::uint64_t dataBytes_ = 0;
     std::uint64_t clipped_ = 0;
+    bool wroteAny_ = false;
     std::vector<std::uint8_t> buffer_;
 };
 

@@ -255,9 +255,11 @@ int run(const RenderOptions& o) {
         effect->suspend();
         if (!completed) {
             bar.finish();
-            throw std::runtime_error(target.replacedWhole() ? "interrupted; nothing written"
-                                                            : "interrupted; " + target.name() +
-                                                                  " holds an incomplete WAV");
+            // A measuring pass writes nothing, and a regular file is replaced only whole.
+            const bool nothingWritten = target.replacedWhole() || !wav.wroteAny();
+            throw std::runtime_error(nothingWritten ? "interrupted; nothing written"
+                                                    : "interrupted; " + target.name() +
+                                                          " holds an incomplete WAV");
         }
     }
     bar.finish();
