@@ -15,21 +15,12 @@ project_version() {
 # The layout's files, sorted, for a prefix install ("usr/...") or, with
 # per-user, mapped to the folders of one user's home.
 expected_layout() {
-    local build=$1 mode=${2:-prefix} bundle
+    local mode=${1:-prefix}
     {
         grep -v '^#' "$root/tests/packaging/expected-layout.txt"
-        # The LV2 bundle's files, where this build makes one (a folder left
-        # from another configuration does not count).
-        bundle=""
-        if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^QuilloraLv2Dsp:'; then
-            bundle=$(find "$build" -maxdepth 3 -type d -name Quillora.lv2 -print -quit)
-        fi
-        if [ -n "$bundle" ]; then
-            (cd "$bundle" && find . -type f -printf 'usr/lib/lv2/Quillora.lv2/%P\n')
-            # and the licence notes of what its UI embeds, inside it
-            (cd "$root/resources/licences" &&
-                find . -name '*.txt' -printf 'usr/lib/lv2/Quillora.lv2/licences/%P\n')
-        fi
+        # the licence notes of what the LV2 UI embeds, inside the bundle
+        (cd "$root/resources/licences" &&
+            find . -name '*.txt' -printf 'usr/lib/lv2/Quillora.lv2/licences/%P\n')
     } | if [ "$mode" = per-user ]; then
         sed -e 's|^usr/lib/vst/|.vst/|' -e 's|^usr/lib/lv2/|.lv2/|' \
             -e 's|^usr/bin/|.local/bin/|' -e 's|^usr/share/|.local/share/|'
