@@ -43,12 +43,15 @@ same_files "dpkg-deb --contents" "$work/expected-deb" "$work/deb"
 cmake --install "$build" --prefix "$work/prefix/usr" >/dev/null
 files_under "$work/prefix" >"$work/prefix.txt"
 same_files "cmake --install --prefix P" "$work/expected" "$work/prefix.txt"
-home="$work/home"
+check_desktop_entry "$work/prefix/usr/share/applications/quillora.desktop" "$work/prefix/usr/bin/quillora"
+# A home whose path the desktop entry has to quote.
+home="$work/home of Zoë \$USER"
 mkdir -p "$home"
 HOME="$home" cmake --install "$build" >/dev/null
 files_under "$home" >"$work/home.txt"
 expected_layout per-user >"$work/expected-home"
 same_files "cmake --install without a prefix" "$work/expected-home" "$work/home.txt"
+check_desktop_entry "$home/.local/share/applications/quillora.desktop" "$home/.local/bin/quillora"
 
 if [ "${QUILLORA_SYSTEM_INSTALL:-0}" = 1 ]; then
     echo "apt-get install $deb:"
