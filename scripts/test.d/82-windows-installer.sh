@@ -4,8 +4,10 @@
 # there and lists Quillora in Add/Remove Programs; our host loads the DLL from
 # there and plays a note at its pitch; a second silent install without /D=
 # goes to the remembered folder; the silent uninstaller leaves the folder
-# exactly as it was (the user's files untouched) and the entry goes. Into a
-# folder that did not exist, uninstalling takes the folder away again.
+# exactly as it was (the user's files untouched) and the entry goes. An
+# install into another folder moves the plug-in there, leaving the first
+# folder as it was; uninstalling from a folder that did not exist before
+# takes the folder away again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -101,12 +103,18 @@ has_key "$uninstall_key" && fail "the Add/Remove Programs entry is still there"
 has_key "$settings_key" && fail "the remembered folder is still in the registry"
 echo "  Add/Remove Programs: no Quillora entry any more"
 
-echo "install into a new folder, uninstall: the folder goes again"
+echo "installed again there, then into a new folder: the plug-in moves, the user's files stay"
+install_silently "$folder"
 new_folder='C:\Quillora test\New folder'
 unix_new=$(winepath -u "$new_folder" 2>/dev/null)
 rm -rf "$unix_new"
 install_silently "$new_folder"
 [ -f "$unix_new/Quillora.dll" ] || fail "no DLL in the new folder"
+listing "$unix_folder" >"$unix_folder.after"
+diff -u "$unix_folder.before" "$unix_folder.after" || fail "the plug-in was not moved out of $folder"
+[ "$(reg_value "$uninstall_key" InstallLocation)" = "$new_folder" ] || fail "the entry names another folder"
+echo "  $folder is as it was, the entry names $new_folder"
+echo "uninstall from the new folder: the folder goes again"
 run "$unix_new/Quillora-uninstall.exe" /S
 [ ! -e "$unix_new" ] || fail "the new folder is still there: $(ls -A "$unix_new")"
 has_key "$uninstall_key" && fail "the Add/Remove Programs entry is still there"
