@@ -22,6 +22,7 @@ RequestExecutionLevel admin
 !define UNINSTALLER "Quillora-uninstall.exe"
 
 Name "${PRODUCT} ${VERSION}"
+BrandingText "${VENDOR} ${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\VSTPlugins"
 InstallDirRegKey HKLM "${SETTINGS_KEY}" "VSTFolder"
@@ -43,6 +44,7 @@ VIAddVersionKey "LegalCopyright" "${VENDOR}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Quillora.dll, its licence notes and this uninstaller are removed from this folder. The presets, banks and other plug-ins in it stay."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
