@@ -20,6 +20,7 @@ RequestExecutionLevel admin
 !define SETTINGS_KEY "Software\${VENDOR}\${PRODUCT}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define UNINSTALLER "Quillora-uninstall.exe"
+!define MOVE_MARKER "Quillora-install.tmp"
 
 Name "${PRODUCT} ${VERSION}"
 BrandingText "${VENDOR} ${PRODUCT} ${VERSION}"
@@ -68,15 +69,21 @@ Section "Quillora"
     SectionGetSize 0 $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-    ; Only once the new folder holds everything, and only where our
-    ; uninstaller shows that the last install went.
+    ; Only once the new folder holds everything, only where our uninstaller
+    ; shows that the last install went, and never when the last folder is this
+    ; one by another name (short name, other case, a junction): a file made
+    ; here would show through there.
     ${If} $1 != ""
-    ${AndIf} $1 != $INSTDIR
     ${AndIf} ${FileExists} "$1\${UNINSTALLER}"
-        Delete "$1\Quillora.dll"
-        Delete "$1\Quillora-licences.txt"
-        Delete "$1\${UNINSTALLER}"
-        RMDir "$1"
+        FileOpen $2 "$INSTDIR\${MOVE_MARKER}" w
+        FileClose $2
+        ${IfNot} ${FileExists} "$1\${MOVE_MARKER}"
+            Delete "$1\Quillora.dll"
+            Delete "$1\Quillora-licences.txt"
+            Delete "$1\${UNINSTALLER}"
+            RMDir "$1"
+        ${EndIf}
+        Delete "$INSTDIR\${MOVE_MARKER}"
     ${EndIf}
 SectionEnd
 

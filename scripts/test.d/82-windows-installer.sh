@@ -94,6 +94,14 @@ install_silently
 [ "$(stat -c %Y "$unix_folder/Quillora.dll")" -gt 946684800 ] || fail "the second install did not go to $folder"
 [ ! -e "$default_folder/Quillora.dll" ] || fail "the second install went to the default folder"
 
+echo "a silent install into the same folder by its short name keeps the plug-in there"
+short_folder=$(winepath -s "$folder" 2>/dev/null | tr -d '\r')
+[ -n "$short_folder" ] && [ "$short_folder" != "$folder" ] || fail "no short name for $folder"
+install_silently "$short_folder"
+for file in Quillora.dll Quillora-licences.txt Quillora-uninstall.exe; do
+    [ -f "$unix_folder/$file" ] || fail "installed as $short_folder, $folder lost $file"
+done
+
 echo "silent uninstall"
 run "$unix_folder/Quillora-uninstall.exe" /S
 listing "$unix_folder" >"$unix_folder.after"
