@@ -54,8 +54,11 @@ echo "built $installer ($(file -b "$installer" | cut -d, -f1))"
 case "$(file -b "$installer")" in PE32+*x86-64*) ;; *) fail "not a 64-bit installer" ;; esac
 
 # What an earlier, interrupted run may have left in this prefix.
+# ("C:\...\Quillora-uninstall.exe" /S: wine would pass the quotes on to cmd
+# escaped, so the uninstaller is run by its path.)
 leftover=$(reg_value "$uninstall_key" QuietUninstallString)
-[ -z "$leftover" ] || run cmd /c "$leftover"
+leftover=${leftover#\"}
+[ -z "$leftover" ] || run "${leftover%%\"*}" /S || true
 for key in "$uninstall_key" "$settings_key"; do
     has_key "$key" && wine reg delete "$key" /f >/dev/null 2>&1
 done
