@@ -74,8 +74,8 @@ check_installed() {
     if [ -d "$prefix/lib/lv2/Quillora.lv2" ]; then
         if command -v lv2ls >/dev/null; then
             out=$(LV2_PATH="$prefix/lib/lv2" lv2ls)
-            grep -qi quillora <<<"$out" || fail "lilv finds no Quillora in $prefix/lib/lv2"
-            echo "  lv2ls, in the installed lib/lv2 alone: $out"
+            grep -qx 'urn:harrowmere:quillora' <<<"$out" || fail "lilv finds no Quillora in $prefix/lib/lv2"
+            echo "  lv2ls finds urn:harrowmere:quillora in $prefix/lib/lv2"
         else
             echo "  (no lv2ls, from lilv-utils: the installed LV2 bundle is not looked up)"
         fi
