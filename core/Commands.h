@@ -7,6 +7,7 @@
 
 #include "core/CommandTags.h"
 #include "core/ProgramBank.h"
+#include "presets/FileCommands.h"
 
 #include <cmath>
 
@@ -25,6 +26,15 @@ struct Command {
     Kind kind = Kind::none;
     int number = 0;
 };
+
+// The file command of a menu entry kSavePresetEntry .. kLoadBankEntry.
+constexpr FileCommand fileCommandOf(int entry) {
+    static_assert(static_cast<int>(FileCommand::savePreset) == kSavePresetEntry &&
+                  static_cast<int>(FileCommand::loadPreset) == kLoadPresetEntry &&
+                  static_cast<int>(FileCommand::saveBank) == kSaveBankEntry &&
+                  static_cast<int>(FileCommand::loadBank) == kLoadBankEntry);
+    return static_cast<FileCommand>(entry);
+}
 
 inline Command decodeCommand(int index, float value) {
     using Kind = Command::Kind;

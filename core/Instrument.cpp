@@ -30,13 +30,14 @@ private:
 
 } // namespace
 
-Instrument::Instrument(InstrumentShell& s) : shell(s) {}
+Instrument::Instrument(InstrumentShell& s, InstrumentSteps* shellSteps)
+    : shell(s), steps(shellSteps != nullptr ? *shellSteps : ownSteps) {}
 
 // ---- programs ----
 
 void Instrument::selectProgram(int number) {
     current.store(number, std::memory_order_relaxed);
-    reset();
+    steps.reset();
 }
 
 void Instrument::setProgram(int number) {
@@ -60,19 +61,19 @@ void Instrument::setParameter(int index, float value) {
         bank[program()].setValue(index, value);
         break;
     case Command::Kind::rename:
-        renameFromEditor();
+        renameCommand();
         break;
     case Command::Kind::nextProgram:
-        nextProgram();
+        steps.nextProgram();
         break;
     case Command::Kind::previousProgram:
-        previousProgram();
+        steps.previousProgram();
         break;
     case Command::Kind::fileCommand:
         fileCommand(command.number);
         break;
     case Command::Kind::selectProgram:
-        setProgram(command.number);
+        steps.setProgram(command.number);
         break;
     case Command::Kind::none:
         break;
@@ -84,11 +85,20 @@ float Instrument::parameter(int index) const {
     return isParameter(index) ? currentProgram().value(index) : 0.0f;
 }
 
+void Instrument::renameCommand() {
+    // The name field is the editor's, read on its UI thread: from inside an
+    // audio call the rename waits for the editor's idle.
+    if (view == nullptr)
+        return;
+    if (insideAudioCall())
+        deferredRename.store(true, std::memory_order_relaxed);
+    else
+        renameFromEditor();
+}
+
 void Instrument::renameFromEditor() {
     // The new name is the text of the open editor's program-name field, up
     // to its first zero byte as for any host text.
-    if (view == nullptr)
-        return;
     const std::optional<std::string> text = view->programNameText();
     if (!text)
         return;
@@ -109,17 +119,16 @@ void Instrument::fileCommand(int entry) {
 }
 
 void Instrument::runDeferredCommands() {
+    const bool rename = deferredRename.exchange(false, std::memory_order_relaxed);
     const int entry = deferredFileCommand.exchange(-1, std::memory_order_relaxed);
-    if (entry < 0 || view == nullptr)
+    if ((!rename && entry < 0) || view == nullptr)
         return;
-    runFileCommand(entry);
+    if (rename)
+        renameFromEditor();
+    if (entry >= 0)
+        runFileCommand(entry);
     shell.parametersChanged();
 }
-
-static_assert(static_cast<int>(FileCommand::savePreset) == kSavePresetEntry &&
-              static_cast<int>(FileCommand::loadPreset) == kLoadPresetEntry &&
-              static_cast<int>(FileCommand::saveBank) == kSaveBankEntry &&
-              static_cast<int>(FileCommand::loadBank) == kLoadBankEntry);
 
 void Instrument::runFileCommand(int entry) {
     // The dialogs are the editor's; the work is on this bank, for the
@@ -140,8 +149,7 @@ void Instrument::runFileCommand(int entry) {
         Instrument& instrument;
         int slot;
     } work(*this, program());
-    quillora::runFileCommand(view->fileDialogs(), view->dialogOwner(),
-                             static_cast<FileCommand>(entry), work);
+    quillora::runFileCommand(view->fileDialogs(), view->dialogOwner(), fileCommandOf(entry), work);
 }
 
 // A load that read its file brings the values into a fresh engine and to the
@@ -149,14 +157,14 @@ void Instrument::runFileCommand(int entry) {
 FileReadResult Instrument::loadPresetFile(int slot, const std::filesystem::path& path) {
     const FileReadResult result = readPresetFile(path, bank[slot]);
     if (result == FileReadResult::ok)
-        setProgram(program());
+        steps.setProgram(program());
     return result;
 }
 
 FileReadResult Instrument::loadBankFile(const std::filesystem::path& path) {
     const FileReadResult result = readBankFile(path, bank.all());
     if (result == FileReadResult::ok)
-        setProgram(0);
+        steps.setProgram(0);
     return result;
 }
 
@@ -198,7 +206,7 @@ template <typename Sample>
 void Instrument::renderBlock(Sample* left, Sample* right, std::int32_t frames) {
     const AudioCallScope scope(audioCallThread);
     applyRequests(true);
-    update();
+    steps.update();
     if (left == nullptr || right == nullptr)
         frames = 0;
     engine.render(currentProgram(), left, right, frames);
@@ -240,7 +248,7 @@ void Instrument::applyRequests(bool keepQueuedEvents) {
     if (keepQueuedEvents)
         engine.resetKeepingQueuedEvents();
     else
-        reset();
+        steps.reset();
 }
 
 // ---- life cycle ----
@@ -253,7 +261,7 @@ void Instrument::setSampleRate(float sampleRate) {
 void Instrument::start() {
     callRequestHook(EngineRequest::start);
     requests.requestStart(sampleRate());
-    setProgram(program());
+    steps.setProgram(program());
 }
 
 void Instrument::stop() {

@@ -13,12 +13,18 @@
 // EngineRequests and carried out at the start of the audio thread's next
 // call, before its events; the asking side stores program numbers, values,
 // names and the sample rate as atomics or in fields the audio thread never
-// reads. A file command that arrives from inside an audio call is handed to
-// the editor's next idle. No thread waits for another.
+// reads. A rename or file command that arrives from inside an audio call is
+// handed to the editor's next idle, since both need the editor's UI thread.
+// No thread waits for another.
+//
+// Selections, resets and the coefficient update go through InstrumentSteps,
+// so that a shell whose class offers them as overridable operations keeps
+// them on these paths.
 #pragma once
 
 #include "core/InstrumentControl.h"
 #include "core/InstrumentShell.h"
+#include "core/InstrumentSteps.h"
 #include "core/ProgramBank.h"
 #include "engine/EngineRequests.h"
 #include "engine/EngineState.h"
@@ -36,8 +42,10 @@ namespace quillora {
 class Instrument {
 public:
     // UI thread. May throw std::bad_alloc. Program 0 is current; the engine
-    // starts only through start.
-    explicit Instrument(InstrumentShell& shell);
+    // starts only through start. `steps`: the shell's operations that the
+    // paths take, or null for the instrument's own; it must outlive the
+    // instrument.
+    explicit Instrument(InstrumentShell& shell, InstrumentSteps* steps = nullptr);
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
 
@@ -76,7 +84,8 @@ public:
     // Null outputs render nothing.
     void render(float* left, float* right, std::int32_t frames);
     void render(double* left, double* right, std::int32_t frames);
-    // The engine's own operations on the current program.
+    // The engine's own operations on the current program: the steps that a
+    // shell's operations end in.
     void update();
     void playNote(int key, int velocity);
     void reset();
@@ -109,8 +118,8 @@ public:
     // During the shell's construction and destruction only; null: none. The
     // rename and file commands need one and do nothing without it.
     void setView(InstrumentView* editorView) { view = editorView; }
-    // UI thread, at the editor's idle: a file command that arrived from
-    // inside an audio call runs now, then parametersChanged.
+    // UI thread, at the editor's idle: a rename, then a file command, that
+    // arrived from inside an audio call run now, then parametersChanged.
     void runDeferredCommands();
 
     // Test hook: runs on the asking thread in the middle of each request that
@@ -124,6 +133,20 @@ public:
     }
 
 private:
+    // The instrument's own steps, for a shell that gives none.
+    class OwnSteps final : public InstrumentSteps {
+    public:
+        explicit OwnSteps(Instrument& instrument) : instrument(instrument) {}
+        void update() override { instrument.update(); }
+        void reset() override { instrument.reset(); }
+        void setProgram(int number) override { instrument.setProgram(number); }
+        void nextProgram() override { instrument.nextProgram(); }
+        void previousProgram() override { instrument.previousProgram(); }
+
+    private:
+        Instrument& instrument;
+    };
+
     // current := number (already wrapped), then reset. Audio thread.
     void selectProgram(int number);
     // What other threads asked for since the last call. Audio thread, first
@@ -133,6 +156,7 @@ private:
         if (requestHook != nullptr)
             requestHook(requestHookContext, request);
     }
+    void renameCommand();
     void renameFromEditor();
     void fileCommand(int entry);
     void runFileCommand(int entry);
@@ -145,6 +169,8 @@ private:
     }
 
     InstrumentShell& shell;
+    OwnSteps ownSteps{*this};
+    InstrumentSteps& steps;
     InstrumentView* view = nullptr;
     EngineState engine;
     EngineRequests requests;
@@ -155,7 +181,8 @@ private:
     std::atomic<std::thread::id> audioCallThread{};
     // Selections of the event list under way; audio thread.
     int listSelections = 0;
-    // A file command handed to the UI thread, or -1.
+    // A rename and a file command (or -1) handed to the UI thread.
+    std::atomic<bool> deferredRename{false};
     std::atomic<int> deferredFileCommand{-1};
     RequestHook requestHook = nullptr;
     void* requestHookContext = nullptr;

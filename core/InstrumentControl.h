@@ -82,8 +82,9 @@ public:
     virtual void endGesture(int tag) = 0;
 
     // UI thread, at the start of every editor idle, whether or not the window
-    // is open: runs what was handed to the UI thread (a file command that
-    // arrived on the audio thread); a proxy reads its incoming messages here.
+    // is open: runs what was handed to the UI thread (a rename or file
+    // command that arrived on the audio thread); a proxy shows what its
+    // messages reported (a failed file command).
     // May show modal dialogs; the host may close the editor meanwhile.
     virtual void idle() = 0;
 };

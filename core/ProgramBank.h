@@ -1,6 +1,6 @@
 // The bank of 99 programs with its default and factory contents, and the wrap
 // rule of program selection. Owns the Program records; selection itself (with
-// its engine reset and host notification) is Plugin's.
+// its engine reset and the shell's notification) is the Instrument's.
 #pragma once
 
 #include "engine/Limits.h"

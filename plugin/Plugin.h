@@ -77,6 +77,9 @@ public:
     // Plugin's own operations, in this slot order. reset, update, playNote:
     // audio thread.
     // getActiveVoices: any thread. nextProgram, previousProgram: as setProgram.
+    // The instrument's render, selection and command paths call reset,
+    // update, nextProgram, previousProgram and setProgram through these, so
+    // that a derived class's overrides are the ones that run.
     virtual void reset();
     virtual void nextProgram();
     virtual void previousProgram();
@@ -111,12 +114,27 @@ private:
         Plugin& plugin;
     };
 
+    // The instrument's steps, as Plugin's operations.
+    class Operations : public InstrumentSteps {
+    public:
+        explicit Operations(Plugin& plugin) : plugin(plugin) {}
+        void update() override { plugin.update(); }
+        void reset() override { plugin.reset(); }
+        void setProgram(int number) override { plugin.setProgram(number); }
+        void nextProgram() override { plugin.nextProgram(); }
+        void previousProgram() override { plugin.previousProgram(); }
+
+    private:
+        Plugin& plugin;
+    };
+
     // The thirteen values of the current program to the editor, after every
     // parameter change. The thread of the change.
     void pushToEditor();
 
     Notifications notifications{*this};
-    Instrument instrument{notifications};
+    Operations operations{*this};
+    Instrument instrument{notifications, &operations};
     PluginEditorControl editorControl{*this};
     std::unique_ptr<Editor> ownedEditor;
 };

@@ -167,7 +167,8 @@ std::string pluginTurtle(const ProgramBank& factory, BundleVersion version) {
                         {"state", LV2_STATE_PREFIX},
                         {"ui", LV2_UI_PREFIX},
                         {"urid", LV2_URID_PREFIX},
-                        {"work", LV2_WORKER_PREFIX}});
+                        {"work", LV2_WORKER_PREFIX},
+                        {"xsd", kXsd}});
 
     out << "<" << QUILLORA_LV2_NS << "out>\n\ta pg:StereoGroup , pg:OutputGroup ;\n"
         << "\tlv2:symbol \"out\" ;\n\trdfs:label \"Output\" .\n\n";
@@ -198,6 +199,24 @@ std::string pluginTurtle(const ProgramBank& factory, BundleVersion version) {
     out << "\t] , [\n";
     writeAtomPort(out, false, kNotifyPort, "notify", "Notify");
     out << "\t] .\n\n";
+
+    // The properties of our state (the session's and the presets'), defined
+    // so that a validator and a host's tools know them.
+    const struct {
+        const char* uri;
+        const char* label;
+        const char* range;
+        const char* comment;
+    } properties[] = {
+        {kBankProperty, "bank", "xsd:string", "The 99 programs with their names, as bank text."},
+        {kProgramProperty, "program", "xsd:int", "The current program, 0 to 98."},
+        {kPresetProperty, "preset", "xsd:string",
+         "One program as preset text, loaded into the slot of the program property."},
+    };
+    for (const auto& p : properties)
+        out << uri(p.uri) << "\n\ta rdf:Property ;\n\trdfs:label " << literal(p.label)
+            << " ;\n\trdfs:comment " << literal(p.comment) << " ;\n\trdfs:range " << p.range
+            << " .\n\n";
 
     // The editor's fixed panel, embedded in the host's window or shown in one
     // of its own; it hears every control port and our messages.

@@ -22,10 +22,6 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-FileCommand commandOf(int entry) {
-    return static_cast<FileCommand>(entry - kSavePresetEntry);
-}
-
 } // namespace
 
 // The file commands' work as our UI does it: the chosen path goes to the DSP,
@@ -193,7 +189,7 @@ void InstrumentProxy::controlChanged(int tag, float value) {
     case Command::Kind::fileCommand:
         if (view != nullptr) {
             FileWork work(*this, command.number);
-            runFileCommand(view->fileDialogs(), view->dialogOwner(), commandOf(command.number),
+            runFileCommand(view->fileDialogs(), view->dialogOwner(), fileCommandOf(command.number),
                            work);
         }
         break;

@@ -48,7 +48,7 @@ void UiInstance::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t
 }
 
 int UiInstance::idle() {
-    if (ownWindow && ownWindow->closeRequested())
+    if (ownWindow && ownWindow->closed())
         return 1;
     editor->idle();
     return 0;
@@ -58,7 +58,8 @@ int UiInstance::show() {
     if (embedded || ownWindow)
         return 0;
     try {
-        ownWindow = std::make_unique<OwnWindow>(kEditorWidth, kEditorHeight);
+        ownWindow =
+            std::make_unique<platform::X11TopLevelWindow>("Quillora", kEditorWidth, kEditorHeight);
     } catch (const std::exception&) {
         return 1;
     }

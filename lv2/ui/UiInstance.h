@@ -8,7 +8,7 @@
 
 #include "editor/Editor.h"
 #include "lv2/ui/InstrumentProxy.h"
-#include "lv2/ui/OwnWindow.h"
+#include "platform/x11/X11TopLevelWindow.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
@@ -37,7 +37,7 @@ public:
 private:
     InstrumentProxy proxy;
     std::unique_ptr<Editor> editor;
-    std::unique_ptr<OwnWindow> ownWindow;
+    std::unique_ptr<platform::X11TopLevelWindow> ownWindow;
     bool embedded = false;
 };
 

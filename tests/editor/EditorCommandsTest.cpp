@@ -26,6 +26,23 @@ protected:
     void clickMenu(int buttons = gui::kLButton) {
         window().click(kProgramMenuArea.left + 8, kProgramMenuArea.top + 8, buttons);
     }
+    // An event list with a MIDI change to program 7, whose display update
+    // the host answers with setParameter(tag, value), as long as the list
+    // lasts; true when it did.
+    bool commandFromInsideAnEventList(int tag, float value) {
+        bool asked = false;
+        host.onUpdateDisplay = [&asked, tag, value](vst::AEffect* effect) {
+            if (!std::exchange(asked, true))
+                effect->setParameter(effect, tag, value);
+        };
+        vst::VstMidiEvent change = host::midiEventRecord(0, 0xC0, 7, 0);
+        vst::VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<vst::VstEvent*>(&change);
+        dispatch(vst::effProcessEvents, 0, 0, &list);
+        host.onUpdateDisplay = nullptr;
+        return asked;
+    }
     std::filesystem::path tempFile(const std::string& name) {
         const auto dir = std::filesystem::temp_directory_path() / "quillora-editor-tests";
         std::filesystem::create_directories(dir);
@@ -219,17 +236,7 @@ TEST_F(Commands, AFileCommandFromInsideAnEventListWaitsForTheEditorsIdle) {
     const auto bank = tempFile("deferred.vkb");
     { std::ofstream(bank) << "Quillora Preset Bank\n0 0 0 0 0 0 0 0 0 0 0 0 0.3 Deferred\n"; }
     dialogs->answer(bank);
-    bool asked = false;
-    host.onUpdateDisplay = [&asked](vst::AEffect* effect) {
-        if (!std::exchange(asked, true))
-            effect->setParameter(effect, kPresetMenuTag, 3.0f);
-    };
-    vst::VstMidiEvent change = host::midiEventRecord(0, 0xC0, 7, 0);
-    vst::VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&change);
-    dispatch(vst::effProcessEvents, 0, 0, &list);
-    ASSERT_TRUE(asked);
+    ASSERT_TRUE(commandFromInsideAnEventList(kPresetMenuTag, 3.0f));
     EXPECT_TRUE(dialogs->dialogs.empty()) << "a dialog inside the audio call";
     EXPECT_EQ(plugin.getProgram(), 7);
 
@@ -243,6 +250,25 @@ TEST_F(Commands, AFileCommandFromInsideAnEventListWaitsForTheEditorsIdle) {
     idle();
     EXPECT_EQ(dialogs->dialogs.size(), 1u) << "once";
     std::filesystem::remove(bank);
+}
+
+// The same for a rename: the name field belongs to the UI thread, so a host
+// that renames from inside processEvents has the field read at the next idle.
+TEST_F(Commands, ARenameFromInsideAnEventListWaitsForTheEditorsIdle) {
+    clickName();
+    window().type("Typed");
+    window().pressEnter();
+    ASSERT_STREQ(plugin.programs()[0].name(), "Typed");
+    host.clear();
+    ASSERT_TRUE(commandFromInsideAnEventList(kProgramNameTag, 0.0f));
+    EXPECT_STREQ(plugin.programs()[7].name(), "Empty") << "the field read inside the audio call";
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 1u);
+
+    idle();
+    EXPECT_STREQ(plugin.programs()[7].name(), "Typed");
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 2u);
+    idle();
+    EXPECT_EQ(calls(vst::audioMasterUpdateDisplay).size(), 2u) << "once";
 }
 
 TEST_F(Commands, StepButtonsStepOnceOnAClickAndNotWhenReleasedOutside) {

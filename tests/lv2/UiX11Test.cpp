@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
+#include <utility>
 
 namespace quillora::test {
 namespace {
@@ -155,14 +156,8 @@ protected:
         int differing = 0;
         for (int attempt = 0; attempt < 20; ++attempt) {
             host->settle(100);
-            const std::vector<std::uint32_t> seen =
-                host->host().readBack(host->editorWindow(), kWidth, kHeight);
-            const std::vector<std::uint32_t>& expected = reference.pixels();
-            if (seen.size() != expected.size())
-                return kWidth * kHeight;
-            differing = 0;
-            for (std::size_t i = 0; i < seen.size(); ++i)
-                differing += seen[i] != (expected[i] | 0xff000000u);
+            differing = reference.differingPixels(
+                host->host().readBack(host->editorWindow(), kWidth, kHeight));
             if (differing == 0)
                 break;
         }
@@ -244,35 +239,55 @@ std::vector<Window> ownWindows(Display* d) {
     return found;
 }
 
-TEST(Lv2UiShown, ShowsItsOwnWindowWithoutAParentAndSaysWhenTheUserClosedIt) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display";
-    void* binary = dlopen(QUILLORA_LV2_BUNDLE "/Quillora-ui.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(binary, nullptr) << dlerror();
-    const auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
-        dlsym(binary, "lv2ui_descriptor"));
-    ASSERT_NE(entry, nullptr);
-    const LV2UI_Descriptor* descriptor = entry(0);
-    ASSERT_NE(descriptor, nullptr);
-    EXPECT_EQ(entry(1), nullptr);
-    const auto* show =
-        static_cast<const LV2UI_Show_Interface*>(descriptor->extension_data(LV2_UI__showInterface));
-    const auto* idle =
-        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-    ASSERT_NE(show, nullptr);
-    ASSERT_NE(idle, nullptr);
+// Our UI binary loaded as a host that shows rather than embeds loads it,
+// with no parent feature; its show and idle interfaces.
+class ShownUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        binary = dlopen(QUILLORA_LV2_BUNDLE "/Quillora-ui.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(binary, nullptr) << dlerror();
+        entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
+            dlsym(binary, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        show = static_cast<const LV2UI_Show_Interface*>(
+            descriptor->extension_data(LV2_UI__showInterface));
+        idle = static_cast<const LV2UI_Idle_Interface*>(
+            descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(show, nullptr);
+        ASSERT_NE(idle, nullptr);
+        const LV2_Feature* features[] = {&mapFeature, nullptr};
+        ui = descriptor->instantiate(
+            descriptor, lv2::kPluginUri, QUILLORA_LV2_BUNDLE "/",
+            [](LV2UI_Controller c, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {
+                ++*static_cast<int*>(c);
+            },
+            &writes, &widget, features);
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override {
+        if (ui != nullptr)
+            descriptor->cleanup(ui);
+        if (binary != nullptr)
+            dlclose(binary);
+    }
 
+    void* binary = nullptr;
+    const LV2UI_Descriptor* (*entry)(std::uint32_t) = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    const LV2UI_Show_Interface* show = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
     LV2_Feature mapFeature{LV2_URID__map, Lv2World::get().urids().map()};
-    const LV2_Feature* features[] = {&mapFeature, nullptr};
-    int writes = 0;
+    LV2UI_Handle ui = nullptr;
     LV2UI_Widget widget = reinterpret_cast<LV2UI_Widget>(1);
-    LV2UI_Handle ui = descriptor->instantiate(
-        descriptor, lv2::kPluginUri, QUILLORA_LV2_BUNDLE "/",
-        [](LV2UI_Controller c, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {
-            ++*static_cast<int*>(c);
-        },
-        &writes, &widget, features);
-    ASSERT_NE(ui, nullptr);
+    int writes = 0;
+};
+
+TEST_F(ShownUi, ShowsItsOwnWindowWithoutAParentAndSaysWhenTheUserClosedIt) {
+    EXPECT_EQ(entry(1), nullptr);
     EXPECT_EQ(widget, nullptr) << "nothing to embed";
     EXPECT_EQ(writes, 1) << "its hello to the DSP";
 
@@ -304,10 +319,28 @@ TEST(Lv2UiShown, ShowsItsOwnWindowWithoutAParentAndSaysWhenTheUserClosedIt) {
     // Shown again, as hosts may.
     ASSERT_EQ(show->show(ui), 0);
     EXPECT_EQ(ownWindows(x.display()).size(), 1u);
-    descriptor->cleanup(ui);
+    descriptor->cleanup(std::exchange(ui, nullptr));
     XSync(x.display(), False);
     EXPECT_TRUE(ownWindows(x.display()).empty());
-    dlclose(binary);
+}
+
+// Another client destroys the window (xdotool windowclose, a window manager
+// killing it): the UI says it was closed, and hiding it and showing it again
+// touch nothing that is gone, so no X error reaches the process-wide
+// handler, which would end the host.
+TEST_F(ShownUi, AWindowDestroyedBehindItsBackClosesTheUiAndEndsNoHost) {
+    ::test::X11Input x;
+    ASSERT_EQ(show->show(ui), 0);
+    EXPECT_EQ(idle->idle(ui), 0);
+    const std::vector<Window> shown = ownWindows(x.display());
+    ASSERT_EQ(shown.size(), 1u);
+    XDestroyWindow(x.display(), shown[0]);
+    XSync(x.display(), False);
+    EXPECT_TRUE(::test::pumpUntil([] {}, [&] { return idle->idle(ui) != 0; }, 2000));
+    EXPECT_EQ(show->hide(ui), 0);
+    ASSERT_EQ(show->show(ui), 0);
+    EXPECT_EQ(idle->idle(ui), 0);
+    EXPECT_EQ(ownWindows(x.display()).size(), 1u);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/bin/bash
-# The bundle's Turtle parses (serdi) and lilv reports what a host needs
-# (lv2info): the ports in order with names, symbols, range and defaults, the
-# 99 presets by number and name, and the X11 UI with its binary.
+# The bundle's Turtle parses (serdi), keeps to the LV2 vocabularies as
+# Debian's lv2-dev defines them (lv2_validate: every class and property
+# defined, values in range), and lilv reports what a host needs (lv2info):
+# the ports in order with names, symbols, range and defaults, the 99 presets
+# by number and name, and the X11 UI with its binary.
 # check-bundle.sh LV2_PATH
 set -euo pipefail
 path=$(cd "$1" && pwd)
@@ -12,6 +14,9 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 for ttl in "$bundle"/*.ttl; do
     serdi -i turtle -o ntriples "$ttl" > /dev/null || fail "serdi cannot parse $ttl"
 done
+
+validation=$(lv2_validate "$bundle"/*.ttl 2>&1) ||
+    fail "lv2_validate: $(grep -A3 '^error' <<<"$validation" | head -40)"
 
 info=$(LV2_PATH="$path" lv2info urn:harrowmere:quillora 2>&1) || fail "lv2info: $info"
 grep -q "Binary: *file://$bundle/Quillora-dsp.so" <<<"$info" || fail "no DSP binary"
@@ -54,5 +59,5 @@ for label in "01 Orvella" "02 Bright" "03 Mellow" "04 Autopan" "05 Tremolo" "06 
     grep -qx "$label" <<<"$presets" || fail "no preset \"$label\""
 done
 
-[ "$failed" -eq 0 ] && echo "Quillora.lv2: Turtle parses; lv2info lists 17 ports, 99 presets and the X11 UI"
+[ "$failed" -eq 0 ] && echo "Quillora.lv2: Turtle parses and validates; lv2info lists 17 ports, 99 presets and the X11 UI"
 exit "$failed"

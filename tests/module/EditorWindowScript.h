@@ -120,13 +120,7 @@ public:
         int differing = 0;
         for (int attempt = 0; attempt < 10; ++attempt) {
             driver.settle();
-            std::vector<std::uint32_t> seen = driver.readBack();
-            const std::vector<std::uint32_t>& expected = reference.pixels();
-            if (seen.size() != expected.size())
-                return layout::kWidth * layout::kHeight;
-            differing = 0;
-            for (std::size_t i = 0; i < seen.size(); ++i)
-                differing += seen[i] != (expected[i] | 0xff000000u);
+            differing = reference.differingPixels(driver.readBack());
             if (differing == 0)
                 break;
         }

@@ -7,6 +7,7 @@
 #include "PluginInstance.h"
 #include "platform/headless/HeadlessWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ public:
     void typeAndEnter(const std::string& text);
 
     const std::vector<std::uint32_t>& pixels() { return window().screen(); }
+    // How many pixels of a window read back (opaque) differ from this render;
+    // all of them when the sizes differ.
+    int differingPixels(const std::vector<std::uint32_t>& seen) {
+        const std::vector<std::uint32_t>& expected = pixels();
+        if (seen.size() != expected.size())
+            return static_cast<int>(std::max(seen.size(), expected.size()));
+        int differing = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            differing += seen[i] != (expected[i] | 0xff000000u);
+        return differing;
+    }
 
 private:
     PluginInstance plugin_;

@@ -16,12 +16,7 @@ project_version() {
 # per-user, mapped to the folders of one user's home.
 expected_layout() {
     local mode=${1:-prefix}
-    {
-        grep -v '^#' "$root/tests/packaging/expected-layout.txt"
-        # the licence notes of what the LV2 UI embeds, inside the bundle
-        (cd "$root/resources/licences" &&
-            find . -name '*.txt' -printf 'usr/lib/lv2/Quillora.lv2/licences/%P\n')
-    } | if [ "$mode" = per-user ]; then
+    grep -v '^#' "$root/tests/packaging/expected-layout.txt" | if [ "$mode" = per-user ]; then
         sed -e 's|^usr/lib/vst/|.vst/|' -e 's|^usr/lib/lv2/|.lv2/|' \
             -e 's|^usr/bin/|.local/bin/|' -e 's|^usr/share/|.local/share/|'
     else
