@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/packages/quillora_<version>_amd64.deb: a
-# Release build without tests (preset package) with Debian's build flags, then
-# debhelper over the same install rules as cmake --install, under /usr.
+# Builds the Debian package build/packages/quillora_<version>_amd64.deb: what
+# an installation holds (the target "installation"), from a Release build
+# without tests (preset package) with Debian's build flags, then debhelper
+# over the same install rules as cmake --install, under /usr.
 # Prints the package's path last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,9 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake --preset package -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
     -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build --preset package -j "${QUILLORA_JOBS:-$(nproc)}"
+# What the package holds and nothing else: a file the target misses is missing
+# from the package, and the layout check of the package stage says so.
+cmake --build --preset package -j "${QUILLORA_JOBS:-$(nproc)}" --target installation
 # debhelper installs, strips, reads the dependencies off the binaries with
 # dpkg-shlibdeps and packs, in the package tree CMake made.
 mkdir -p build/packages

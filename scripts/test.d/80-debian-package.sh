@@ -1,5 +1,6 @@
 # The Debian package and the install layout. scripts/package-deb.sh builds the
-# package from a build without tests (preset package, benchmarks included);
+# package from what the target "installation" builds in a build without tests
+# (preset package), and the rest of that build, the benchmarks, builds too;
 # lintian finds no error in it; the package, cmake --install with a prefix and
 # cmake --install without one (for one user) hold exactly the layout of
 # tests/packaging/expected-layout.txt. Installed with dpkg into a throwaway
@@ -21,6 +22,11 @@ deb=$(scripts/package-deb.sh | tail -n 1)
 version=$(project_version "$build")
 [ "$(basename "$deb")" = "quillora_${version}_amd64.deb" ] || fail "the package is $deb"
 echo "built $deb, from a build without tests"
+# The package took only what the target "installation" builds; the rest of
+# the tree (the benchmarks) must build without the tests too.
+cmake --build "$build" -j "${QUILLORA_JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log" >&2; fail "the build without tests does not build whole"; }
+echo "  the rest of that build (benchmarks) builds without the tests"
 
 echo "lintian:"
 lintian --fail-on error --pedantic --display-info "$deb" 2>&1 | grep -v 'root privileges' |
@@ -37,11 +43,15 @@ same_files "dpkg-deb --contents" "$work/expected-deb" "$work/deb"
 cmake --install "$build" --prefix "$work/prefix/usr" >/dev/null
 files_under "$work/prefix" >"$work/prefix.txt"
 same_files "cmake --install --prefix P" "$work/expected" "$work/prefix.txt"
-mkdir -p "$work/home"
-HOME="$work/home" cmake --install "$build" >/dev/null
-files_under "$work/home" >"$work/home.txt"
+check_desktop_entry "$work/prefix/usr/share/applications/quillora.desktop" "$work/prefix/usr/bin/quillora"
+# A home whose path the desktop entry has to quote.
+home="$work/home of Zoë \$USER"
+mkdir -p "$home"
+HOME="$home" cmake --install "$build" >/dev/null
+files_under "$home" >"$work/home.txt"
 expected_layout per-user >"$work/expected-home"
 same_files "cmake --install without a prefix" "$work/expected-home" "$work/home.txt"
+check_desktop_entry "$home/.local/share/applications/quillora.desktop" "$home/.local/bin/quillora"
 
 if [ "${QUILLORA_SYSTEM_INSTALL:-0}" = 1 ]; then
     echo "apt-get install $deb:"

@@ -4,8 +4,10 @@
 # there and lists Quillora in Add/Remove Programs; our host loads the DLL from
 # there and plays a note at its pitch; a second silent install without /D=
 # goes to the remembered folder; the silent uninstaller leaves the folder
-# exactly as it was (the user's files untouched) and the entry goes. Into a
-# folder that did not exist, uninstalling takes the folder away again.
+# exactly as it was (the user's files untouched) and the entry goes. An
+# install into another folder moves the plug-in there, leaving the first
+# folder as it was; uninstalling from a folder that did not exist before
+# takes the folder away again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -52,8 +54,11 @@ echo "built $installer ($(file -b "$installer" | cut -d, -f1))"
 case "$(file -b "$installer")" in PE32+*x86-64*) ;; *) fail "not a 64-bit installer" ;; esac
 
 # What an earlier, interrupted run may have left in this prefix.
+# ("C:\...\Quillora-uninstall.exe" /S: wine would pass the quotes on to cmd
+# escaped, so the uninstaller is run by its path.)
 leftover=$(reg_value "$uninstall_key" QuietUninstallString)
-[ -z "$leftover" ] || run cmd /c "$leftover"
+leftover=${leftover#\"}
+[ -z "$leftover" ] || run "${leftover%%\"*}" /S || true
 for key in "$uninstall_key" "$settings_key"; do
     has_key "$key" && wine reg delete "$key" /f >/dev/null 2>&1
 done
@@ -92,6 +97,14 @@ install_silently
 [ "$(stat -c %Y "$unix_folder/Quillora.dll")" -gt 946684800 ] || fail "the second install did not go to $folder"
 [ ! -e "$default_folder/Quillora.dll" ] || fail "the second install went to the default folder"
 
+echo "a silent install into the same folder by its short name keeps the plug-in there"
+short_folder=$(winepath -s "$folder" 2>/dev/null | tr -d '\r')
+[ -n "$short_folder" ] && [ "$short_folder" != "$folder" ] || fail "no short name for $folder"
+install_silently "$short_folder"
+for file in Quillora.dll Quillora-licences.txt Quillora-uninstall.exe; do
+    [ -f "$unix_folder/$file" ] || fail "installed as $short_folder, $folder lost $file"
+done
+
 echo "silent uninstall"
 run "$unix_folder/Quillora-uninstall.exe" /S
 listing "$unix_folder" >"$unix_folder.after"
@@ -101,12 +114,18 @@ has_key "$uninstall_key" && fail "the Add/Remove Programs entry is still there"
 has_key "$settings_key" && fail "the remembered folder is still in the registry"
 echo "  Add/Remove Programs: no Quillora entry any more"
 
-echo "install into a new folder, uninstall: the folder goes again"
+echo "installed again there, then into a new folder: the plug-in moves, the user's files stay"
+install_silently "$folder"
 new_folder='C:\Quillora test\New folder'
 unix_new=$(winepath -u "$new_folder" 2>/dev/null)
 rm -rf "$unix_new"
 install_silently "$new_folder"
 [ -f "$unix_new/Quillora.dll" ] || fail "no DLL in the new folder"
+listing "$unix_folder" >"$unix_folder.after"
+diff -u "$unix_folder.before" "$unix_folder.after" || fail "the plug-in was not moved out of $folder"
+[ "$(reg_value "$uninstall_key" InstallLocation)" = "$new_folder" ] || fail "the entry names another folder"
+echo "  $folder is as it was, the entry names $new_folder"
+echo "uninstall from the new folder: the folder goes again"
 run "$unix_new/Quillora-uninstall.exe" /S
 [ ! -e "$unix_new" ] || fail "the new folder is still there: $(ls -A "$unix_new")"
 has_key "$uninstall_key" && fail "the Add/Remove Programs entry is still there"

@@ -69,20 +69,41 @@ check_installed() {
     if [ -d "$prefix/lib/lv2/Quillora.lv2" ]; then
         if command -v lv2ls >/dev/null; then
             out=$(LV2_PATH="$prefix/lib/lv2" lv2ls)
-            grep -qi quillora <<<"$out" || fail "lilv finds no Quillora in $prefix/lib/lv2"
-            echo "  lv2ls, in the installed lib/lv2 alone: $out"
+            grep -qx 'urn:harrowmere:quillora' <<<"$out" || fail "lilv finds no Quillora in $prefix/lib/lv2"
+            echo "  lv2ls finds urn:harrowmere:quillora in $prefix/lib/lv2"
         else
             echo "  (no lv2ls, from lilv-utils: the installed LV2 bundle is not looked up)"
         fi
     fi
 
-    desktop-file-validate "$prefix/share/applications/quillora.desktop" ||
-        fail "the desktop entry does not validate"
-    echo "  desktop-file-validate: quillora.desktop passes"
+    check_desktop_entry "$prefix/share/applications/quillora.desktop" /usr/bin/quillora
 
     for tool in quillora quillora-render; do
         check_man_page "$prefix/share/man/man1/$tool.1.gz" "$prefix/bin/$tool"
     done
+}
+
+# The desktop entry $1 validates and starts the program $2 by its full path,
+# whether the desktop's PATH holds its folder or not.
+check_desktop_entry() {
+    local entry=$1 program=$2 exec
+    desktop-file-validate "$entry" || fail "$entry does not validate"
+    exec=$(desktop_entry_exec "$entry")
+    [ "$exec" = "$program" ] || fail "$entry starts '$exec', not $program"
+    echo "  desktop-file-validate: $entry passes; it starts $program"
+}
+
+# The program the Exec line names, its value's escapes, the quotes of the
+# desktop entry format and %% undone (the entry passes no arguments).
+desktop_entry_exec() {
+    local value
+    value=$(sed -n 's/^Exec=//p' "$1")
+    value=${value//\\\\/\\}
+    if [[ $value == \"*\" ]]; then
+        value=${value:1:${#value}-2}
+        value=$(sed -E 's/\\(.)/\1/g' <<<"$value")
+    fi
+    printf '%s\n' "${value//%%/%}"
 }
 
 # The installed player on a dummy JACK server of its own, without a window:
