@@ -1,7 +1,8 @@
 // render_comparison: the same sound on every machine. Renders the demo and MIDI
 // fixtures through the plug-in's effect record, as the offline renderer plays
 // them, once on every voice-mix path this machine has and once with the path
-// chosen by voice count, and requires all these float renders to be identical
+// chosen by voice count (also on a thread that flushes subnormals to zero, as
+// many hosts' audio threads do), and requires all these float renders to be identical
 // bit for bit; beside them the engine's note and block coefficients for many
 // settings, in full double precision (what e^x and x^y give, which a float
 // render mostly rounds away). Then
@@ -13,6 +14,7 @@
 // The plug-in is built in, not loaded, so that the test hook can force paths;
 // with --module FILE the pieces are also rendered through that module, loaded
 // as a host loads it, which must sound the same as the built-in plug-in.
+#include "engine/FloatModes.h"
 #include "engine/VoiceMix.h"
 #include "module/SmfBuilder.h"
 #include "plugin/CreateEffect.h"
@@ -239,11 +241,13 @@ std::string difference(const Bytes& a, const Bytes& b, std::size_t unitBytes, co
 }
 
 // A way to render: the built-in plug-in on a forced voice-mix path or with
-// the path chosen by voice count, or a loaded module (which chooses its own).
+// the path chosen by voice count, or a loaded module (which chooses its own);
+// on a thread with the host's floating-point modes added.
 struct RenderMode {
     std::string name;
     std::optional<VoiceMixPath> forced;
     host::EntryProc entry;
+    std::uint64_t hostModes = 0;
 };
 
 int run(bool writing, const std::filesystem::path& dir, const char* modulePath) {
@@ -276,6 +280,9 @@ int run(bool writing, const std::filesystem::path& dir, const char* modulePath) 
     for (VoiceMixPath path : test::availableVoiceMixPaths())
         modes.push_back({voiceMixPathName(path), path, &createEffect});
     modes.push_back({"by voice count", std::nullopt, &createEffect});
+    if (kFlushSubnormalModes != 0)
+        modes.push_back(
+            {"a host flushing subnormals", std::nullopt, &createEffect, kFlushSubnormalModes});
     std::optional<host::ModuleLoader> module;
     if (modulePath != nullptr) {
         module.emplace(modulePath);
@@ -291,8 +298,11 @@ int run(bool writing, const std::filesystem::path& dir, const char* modulePath) 
         std::string paths;
         for (const RenderMode& mode : modes) {
             forceVoiceMixPath(mode.forced);
-            if (check(piece.name, mode.name.c_str(), renderPiece(piece, mode.entry), expected,
-                      2 * sizeof(float), "frame"))
+            const std::uint64_t threadModes = floatModes();
+            setFloatModes(threadModes | mode.hostModes);
+            const Bytes frames = renderPiece(piece, mode.entry);
+            setFloatModes(threadModes);
+            if (check(piece.name, mode.name.c_str(), frames, expected, 2 * sizeof(float), "frame"))
                 paths += (paths.empty() ? "" : ", ") + mode.name;
         }
         std::printf("%-32s %8zu frames the same on %s%s\n", piece.name,
