@@ -21,7 +21,8 @@ void setFloatModes(std::uint64_t modes);
 extern const std::uint64_t kFlushSubnormalModes;
 
 // While it lives, the thread computes in the default modes; the modes it found
-// are set again when it goes. For the audio thread's render call.
+// are set again when it goes. For the audio thread's event-list and render
+// calls.
 class DefaultFloatModes {
 public:
     DefaultFloatModes();

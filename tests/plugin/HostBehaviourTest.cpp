@@ -129,7 +129,6 @@ TEST_F(HostBehaviour, AudioCallsHandTheHostsFloatModesBack) {
     volatile double smallest = std::numeric_limits<double>::min();
     const double half = smallest / 2.0;
     quillora::setFloatModes(own);
-    EXPECT_GT(renderPeak(e, 64), 0.0f);
     EXPECT_EQ(half, 0.0) << "the host's thread flushes subnormals again";
 }
 

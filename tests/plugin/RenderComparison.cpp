@@ -2,10 +2,10 @@
 // fixtures through the plug-in's effect record, as the offline renderer plays
 // them, once on every voice-mix path this machine has and once with the path
 // chosen by voice count (also on a thread that flushes subnormals to zero, as
-// many hosts' audio threads do), and requires all these float renders to be identical
-// bit for bit; beside them the engine's note and block coefficients for many
-// settings, in full double precision (what e^x and x^y give, which a float
-// render mostly rounds away). Then
+// many hosts' audio threads do), and requires all these float renders to be
+// identical bit for bit; beside them the engine's note and block coefficients
+// for many settings, in full double precision (what e^x and x^y give, which a
+// float render mostly rounds away). Then
 //   --write DIR    writes each piece to DIR/<piece>.f32 or .f64, and
 //   --compare DIR  requires each piece to equal those files: the results of
 //                  another machine (the Windows and aarch64 stages compare
