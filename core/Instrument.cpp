@@ -1,6 +1,7 @@
 #include "core/Instrument.h"
 
 #include "core/Commands.h"
+#include "engine/FloatModes.h"
 #include "presets/FileCommands.h"
 
 #include <optional>
@@ -179,6 +180,7 @@ bool Instrument::saveBankFile(const std::filesystem::path& path) const {
 // ---- audio ----
 
 void Instrument::beginEventList() {
+    const DefaultFloatModes modes;
     audioCallThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     listSelections = 0;
     applyRequests(false);
@@ -204,6 +206,8 @@ void Instrument::endEventList() {
 
 template <typename Sample>
 void Instrument::renderBlock(Sample* left, Sample* right, std::int32_t frames) {
+    // The host's modes (say, subnormals flushed) would give another sound.
+    const DefaultFloatModes modes;
     const AudioCallScope scope(audioCallThread);
     applyRequests(true);
     steps.update();

@@ -1,7 +1,7 @@
 // The renderer's MIDI file reader: timing through tempo maps and time
 // divisions, running status, merged tracks, and a clear refusal of files it
 // cannot play.
-#include "tools/quillora-render/MidiFileReader.h"
+#include "tools/quillora-render/performance/MidiFileReader.h"
 #include "SmfBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Names from files on the terminal: what a terminal would obey as a control
 // becomes '?', every printable character stays as it is.
-#include "tools/quillora-render/PrintableText.h"
+#include "tools/quillora-render/performance/PrintableText.h"
 
 #include <gtest/gtest.h>
 

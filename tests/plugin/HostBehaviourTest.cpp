@@ -1,10 +1,13 @@
 // What real hosts do beyond the table: renders before start, blocks of any
-// size, transport-stop floods of controllers, foreign event types.
+// size, transport-stop floods of controllers, foreign event types, audio
+// threads in floating-point modes of their own.
+#include "engine/FloatModes.h"
 #include "plugin/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -109,6 +112,24 @@ TEST_F(HostBehaviour, FloatAndDoubleEntriesGiveTheSameSamples) {
     }
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(f[i], static_cast<float>(d[i])) << i;
+}
+
+// The plug-in computes in the default modes (what the render comparison
+// shows) and leaves the host's as it found them.
+TEST_F(HostBehaviour, AudioCallsHandTheHostsFloatModesBack) {
+    if (quillora::kFlushSubnormalModes == 0)
+        GTEST_SKIP() << "no known flush-to-zero mode on this processor";
+    resume();
+    const std::uint64_t own = quillora::floatModes();
+    quillora::setFloatModes(own | quillora::kFlushSubnormalModes);
+    play(60);
+    std::vector<float> l(64), r(64);
+    float* out[2] = {l.data(), r.data()};
+    e->processReplacing(e, nullptr, out, 64);
+    volatile double smallest = std::numeric_limits<double>::min();
+    const double half = smallest / 2.0;
+    quillora::setFloatModes(own);
+    EXPECT_EQ(half, 0.0) << "the host's thread flushes subnormals again";
 }
 
 } // namespace

@@ -1,25 +1,30 @@
 // render_comparison: the same sound on every machine. Renders the demo and MIDI
 // fixtures through the plug-in's effect record, as the offline renderer plays
 // them, once on every voice-mix path this machine has and once with the path
-// chosen by voice count, and requires all these float renders to be identical
-// bit for bit; beside them the engine's note and block coefficients for many
-// settings, in full double precision (what e^x and x^y give, which a float
-// render mostly rounds away). Then
+// chosen by voice count (also on a thread that flushes subnormals to zero, as
+// many hosts' audio threads do), and requires all these float renders to be
+// identical bit for bit; beside them the engine's note and block coefficients
+// for many settings, in full double precision (what e^x and x^y give, which a
+// float render mostly rounds away). Then
 //   --write DIR    writes each piece to DIR/<piece>.f32 or .f64, and
 //   --compare DIR  requires each piece to equal those files: the results of
-//                  another machine (the aarch64 stage compares its own with
-//                  those of x86-64, and x86-64's with a C library that acts as
-//                  on a CPU without FMA).
-// The plug-in is built in, not loaded, so that the test hook can force paths.
+//                  another machine (the Windows and aarch64 stages compare
+//                  their own with those of x86-64 Linux, and x86-64's with a
+//                  C library that acts as on a CPU without FMA).
+// The plug-in is built in, not loaded, so that the test hook can force paths;
+// with --module FILE the pieces are also rendered through that module, loaded
+// as a host loads it, which must sound the same as the built-in plug-in.
+#include "engine/FloatModes.h"
 #include "engine/VoiceMix.h"
 #include "module/SmfBuilder.h"
 #include "plugin/CreateEffect.h"
 #include "support/AvailableVoiceMixPaths.h"
 #include "support/EngineHarness.h"
 #include "support/FakeHost.h"
-#include "tools/quillora-render/DemoPhrase.h"
-#include "tools/quillora-render/MidiFileReader.h"
-#include "tools/quillora-render/OfflineRenderer.h"
+#include "tools/host/ModuleLoader.h"
+#include "tools/quillora-render/performance/DemoPhrase.h"
+#include "tools/quillora-render/performance/MidiFileReader.h"
+#include "tools/quillora-render/performance/OfflineRenderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -128,10 +133,11 @@ void append(Bytes& out, const T& value) {
     out.insert(out.end(), p, p + sizeof value);
 }
 
-// The interleaved float render of a piece through a fresh instance.
-Bytes renderPiece(const Piece& piece) {
+// The interleaved float render of a piece through a fresh instance made by
+// this entry function.
+Bytes renderPiece(const Piece& piece, host::EntryProc entry) {
     test::FakeHost host;
-    vst::AEffect* effect = createEffect(&test::FakeHost::callback);
+    vst::AEffect* effect = host.create(entry);
     if (effect == nullptr)
         throw std::runtime_error("the plug-in could not be created");
     const auto dispatch = [&](vst::int32 opcode, vst::intptr value = 0, float opt = 0.0f) {
@@ -234,7 +240,17 @@ std::string difference(const Bytes& a, const Bytes& b, std::size_t unitBytes, co
            std::to_string(static_cast<std::size_t>(at - a.begin()) / unitBytes);
 }
 
-int run(bool writing, const std::filesystem::path& dir) {
+// A way to render: the built-in plug-in on a forced voice-mix path or with
+// the path chosen by voice count, or a loaded module (which chooses its own);
+// on a thread with the host's floating-point modes added.
+struct RenderMode {
+    std::string name;
+    std::optional<VoiceMixPath> forced;
+    host::EntryProc entry;
+    std::uint64_t hostModes = 0;
+};
+
+int run(bool writing, const std::filesystem::path& dir, const char* modulePath) {
     if (writing)
         std::filesystem::create_directories(dir);
     int passed = 0, failed = 0;
@@ -259,21 +275,35 @@ int run(bool writing, const std::filesystem::path& dir) {
     };
     const char* compared = writing ? "" : " as in the file";
 
-    // Every path forced, then the choice by voice count.
-    std::vector<std::optional<VoiceMixPath>> modes;
+    // Every path forced, then the choice by voice count, then the module.
+    std::vector<RenderMode> modes;
     for (VoiceMixPath path : test::availableVoiceMixPaths())
-        modes.emplace_back(path);
-    modes.emplace_back(std::nullopt);
+        modes.push_back({voiceMixPathName(path), path, &createEffect});
+    modes.push_back({"by voice count", std::nullopt, &createEffect});
+    if (kFlushSubnormalModes != 0)
+        modes.push_back(
+            {"a host flushing subnormals", std::nullopt, &createEffect, kFlushSubnormalModes});
+    std::optional<host::ModuleLoader> module;
+    if (modulePath != nullptr) {
+        module.emplace(modulePath);
+        if (!module->loaded())
+            throw std::runtime_error(module->error());
+        modes.push_back(
+            {std::filesystem::path(modulePath).filename().string(), std::nullopt, module->entry()});
+    }
     const std::optional<VoiceMixPath> before = forcedVoiceMixPath();
     for (const Piece& piece : kPieces) {
         const std::filesystem::path file = dir / (std::string(piece.name) + ".f32");
         Bytes expected = expectedOf(file);
         std::string paths;
-        for (const std::optional<VoiceMixPath>& mode : modes) {
-            forceVoiceMixPath(mode);
-            const char* name = mode ? voiceMixPathName(*mode) : "by voice count";
-            if (check(piece.name, name, renderPiece(piece), expected, 2 * sizeof(float), "frame"))
-                paths += std::string(paths.empty() ? "" : ", ") + name;
+        for (const RenderMode& mode : modes) {
+            forceVoiceMixPath(mode.forced);
+            const std::uint64_t threadModes = floatModes();
+            setFloatModes(threadModes | mode.hostModes);
+            const Bytes frames = renderPiece(piece, mode.entry);
+            setFloatModes(threadModes);
+            if (check(piece.name, mode.name.c_str(), frames, expected, 2 * sizeof(float), "frame"))
+                paths += (paths.empty() ? "" : ", ") + mode.name;
         }
         std::printf("%-32s %8zu frames the same on %s%s\n", piece.name,
                     expected.size() / (2 * sizeof(float)), paths.c_str(), compared);
@@ -296,13 +326,14 @@ int run(bool writing, const std::filesystem::path& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool writing = argc == 3 && std::strcmp(argv[1], "--write") == 0;
-    if (argc != 3 || !(writing || std::strcmp(argv[1], "--compare") == 0)) {
-        std::fprintf(stderr, "usage: %s --write DIR | --compare DIR\n", argv[0]);
+    const bool writing = argc >= 3 && std::strcmp(argv[1], "--write") == 0;
+    const bool withModule = argc == 5 && std::strcmp(argv[3], "--module") == 0;
+    if (!(argc == 3 || withModule) || !(writing || std::strcmp(argv[1], "--compare") == 0)) {
+        std::fprintf(stderr, "usage: %s --write DIR | --compare DIR [--module FILE]\n", argv[0]);
         return 2;
     }
     try {
-        return run(writing, argv[2]);
+        return run(writing, argv[2], withModule ? argv[4] : nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render_comparison: %s\n", e.what());
         return 1;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ChannelSelection.h"
-#include "MidiSequence.h"
+#include "tools/quillora-render/performance/MidiSequence.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // Works on MidiSequence only.
 #pragma once
 
-#include "MidiSequence.h"
+#include "tools/quillora-render/performance/MidiSequence.h"
 
 #include <array>
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #include "ChannelSelection.h"
 #include "LevelledOutput.h"
-#include "OfflineRenderer.h"
 #include "WavWriter.h"
 #include "tools/host/CommandLineOptions.h"
+#include "tools/quillora-render/performance/OfflineRenderer.h"
 
 #include <cstdint>
 #include <optional>

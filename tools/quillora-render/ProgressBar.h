@@ -4,7 +4,7 @@
 // time. POSIX terminal calls only.
 #pragma once
 
-#include "OfflineRenderer.h"
+#include "tools/quillora-render/performance/OfflineRenderer.h"
 
 #include <chrono>
 #include <string>

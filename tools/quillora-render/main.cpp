@@ -4,17 +4,17 @@
 #include "ChannelListing.h"
 #include "ChannelSelection.h"
 #include "CommandLine.h"
-#include "DemoPhrase.h"
 #include "LevelledOutput.h"
-#include "MidiFileReader.h"
-#include "OfflineRenderer.h"
 #include "OutputTarget.h"
-#include "PrintableText.h"
 #include "ProgressBar.h"
 #include "WavWriter.h"
 #include "tools/host/HostedEffect.h"
 #include "tools/host/ModuleSearch.h"
 #include "tools/host/ProgramFileLoading.h"
+#include "tools/quillora-render/performance/DemoPhrase.h"
+#include "tools/quillora-render/performance/MidiFileReader.h"
+#include "tools/quillora-render/performance/OfflineRenderer.h"
+#include "tools/quillora-render/performance/PrintableText.h"
 
 #include <algorithm>
 #include <atomic>
