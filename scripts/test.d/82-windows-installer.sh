@@ -11,16 +11,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 windows_build="${QUILLORA_WINDOWS_BUILD:-$root/build/windows}"
 host="$windows_build/tests/module/module_play_note.exe"
 [ -f "$host" ] || { echo "missing $host: run the windows stage first" >&2; exit 1; }
-trap 'timeout 30 wineserver -w || wineserver -k || true' EXIT
-if [ ! -d "$WINEPREFIX" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-fi
+source scripts/lib/wine.sh
+start_wine
 
 fail() {
     echo "FAILED: $*" >&2
