@@ -146,10 +146,9 @@ void renderInterleaved(benchmark::State& state, const Program& program) {
     for (const auto& [name, value] : ns)
         if (name != "scalar")
             state.counters[name + "/scalar"] = value / ns["scalar"];
-    state.SetLabel(std::string("chosen: ") + voiceMixPathName(voiceMixPath(voices)) +
-                   (voiceMixPath(voices) == VoiceMixPath::scalar && voices <= kFramewiseVoices
-                        ? " in the frame loop"
-                        : ""));
+    const VoiceMixPath chosen = voiceMixPath(voices);
+    state.SetLabel(std::string("chosen: ") + voiceMixPathName(chosen) +
+                   (mixedInFrameLoop(chosen, voices) ? " in the frame loop" : ""));
 }
 
 void BM_RenderInterleaved(benchmark::State& state, const Program& program, bool floatOutput) {
@@ -310,7 +309,7 @@ void printChoices() {
     for (int voices = 1; voices <= kNumVoices; ++voices) {
         const VoiceMixPath path = voiceMixPath(voices);
         std::printf(" %d:%s%s", voices, voiceMixPathName(path),
-                    path == VoiceMixPath::scalar && voices <= kFramewiseVoices ? "(frames)" : "");
+                    mixedInFrameLoop(path, voices) ? "(frames)" : "");
     }
     std::printf("\n");
 }

@@ -189,7 +189,7 @@ void EngineState::renderStretch(Sample* left, Sample* right, std::int32_t frames
         const VoiceMixPath path = count > 0 ? voiceMixPath(count) : VoiceMixPath::scalar;
         if (count == 0) {
             framesWithoutVoices(st, left, right, n);
-        } else if (path == VoiceMixPath::scalar && count <= kFramewiseVoices) {
+        } else if (mixedInFrameLoop(path, count)) {
             mixInFrames(st, voices.data(), count, samples, drive, left, right, n);
         } else {
             double* sums = stretch->sums.data();

@@ -30,6 +30,12 @@ inline constexpr VoiceMixPath kVoiceMixPaths[] = {VoiceMixPath::scalar, VoiceMix
 // dependent chain, instead of in a pass of their own (mixVoices).
 inline constexpr int kFramewiseVoices = 6;
 
+// Whether a stretch with this many voices, on this path, is mixed inside the
+// renderer's frame loop rather than by mixVoices. Any thread.
+inline constexpr bool mixedInFrameLoop(VoiceMixPath path, int voices) {
+    return path == VoiceMixPath::scalar && voices <= kFramewiseVoices;
+}
+
 // Adds voices[0..count) into sums (left and right of frame f at 2f and 2f + 1)
 // for the given frames, voice by voice in order for every frame, and advances
 // the voices' positions and levels, on the given available path. Audio thread.
