@@ -223,6 +223,16 @@ bool identical(VstSide& vst, Lv2Side& lv2) {
     return same;
 }
 
+// Each side's time per block of the phrase, and the first side's time over
+// the second's.
+void countPerBlock(benchmark::State& state, const std::string& first, double firstNs,
+                   const std::string& second, double secondNs) {
+    const double blocks = static_cast<double>(state.iterations()) * kBlocksPerPhrase;
+    state.counters[first + "_ns_per_block"] = firstNs / blocks;
+    state.counters[second + "_ns_per_block"] = secondNs / blocks;
+    state.counters[first + "/" + second] = firstNs / secondNs;
+}
+
 void BM_Lv2RunAgainstVstBlock(benchmark::State& state) {
     VstSide vst;
     Lv2Side lv2(lv2::kPluginUri, QUILLORA_LV2_BUNDLE "/");
@@ -243,10 +253,7 @@ void BM_Lv2RunAgainstVstBlock(benchmark::State& state) {
         }
         lv2First = !lv2First;
     }
-    const double blocks = static_cast<double>(state.iterations()) * kBlocksPerPhrase;
-    state.counters["vst_ns_per_block"] = vstNs / blocks;
-    state.counters["lv2_ns_per_block"] = lv2Ns / blocks;
-    state.counters["lv2/vst"] = lv2Ns / vstNs;
+    countPerBlock(state, "lv2", lv2Ns, "vst", vstNs);
 }
 BENCHMARK(BM_Lv2RunAgainstVstBlock)
     ->Name("lv2-run/vst-block")
@@ -272,10 +279,7 @@ void BM_Lv2RunAgainstPeer(benchmark::State& state) {
         oursNs += phraseNanoseconds(ours);
         peerNs += phraseNanoseconds(*peer);
     }
-    const double blocks = static_cast<double>(state.iterations()) * kBlocksPerPhrase;
-    state.counters["quillora_ns_per_block"] = oursNs / blocks;
-    state.counters["peer_ns_per_block"] = peerNs / blocks;
-    state.counters["quillora/peer"] = oursNs / peerNs;
+    countPerBlock(state, "quillora", oursNs, "peer", peerNs);
 }
 BENCHMARK(BM_Lv2RunAgainstPeer)
     ->Name("lv2-run/peer-lv2-run")

@@ -155,7 +155,7 @@ for name in factory edited reloaded; do
     printf '%-9s RMS %s\n' "$name" \
         "$(sox "$work/out/$name.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')"
 done
-state=$(find "$work/session/plugins" -name 'state.ttl' | head -1)
+state=$(find "$work/session/plugins" -name 'state.ttl' -print -quit)
 echo "plug-in state saved by Ardour: ${state#"$work/"}"
 echo "its program 1: $(grep -a -m1 'Orvella' "$state" | tr -d '\r')"
 failed=0

@@ -83,8 +83,7 @@ cleanup() {
         sleep 2
         kill -9 "$ardour_pid" 2>/dev/null
     fi
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    stop_xvfb
     return 0
 }
 trap cleanup EXIT

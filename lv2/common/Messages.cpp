@@ -138,6 +138,19 @@ Message read(const Urids& u, const LV2_Atom_Object* object) {
 
 } // namespace
 
+ProgramName programNameOf(std::string_view text) {
+    ProgramName name{};
+    text.copy(name.data(), kProgramNameBytes);
+    return name;
+}
+
+ProgramNames namesOf(std::span<const Program, kNumPrograms> bank) {
+    ProgramNames names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = programNameOf(bank[i].name());
+    return names;
+}
+
 Message readMessage(const Urids& u, const LV2_Atom* atom, std::uint32_t size) {
     if (atom == nullptr || size < sizeof(LV2_Atom_Object) || atom->type != u.atomObject ||
         atom->size < sizeof(LV2_Atom_Object_Body) || atom->size + sizeof(LV2_Atom) > size)

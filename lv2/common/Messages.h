@@ -18,6 +18,7 @@
 
 #include "core/InstrumentControl.h"
 #include "engine/Limits.h"
+#include "engine/Program.h"
 #include "lv2/common/Urids.h"
 
 #include <lv2/atom/forge.h>
@@ -31,6 +32,11 @@ namespace quillora::lv2 {
 
 // All 99 names, by value.
 using ProgramNames = std::array<ProgramName, kNumPrograms>;
+
+// The first kProgramNameBytes bytes of `text`, zero-filled to the end.
+ProgramName programNameOf(std::string_view text);
+// The names of a bank's programs; never the audio thread (Program::name).
+ProgramNames namesOf(std::span<const Program, kNumPrograms> bank);
 
 enum class MessageType {
     unknown,

@@ -10,15 +10,6 @@ namespace quillora::lv2 {
 
 namespace {
 
-ProgramNames namesOf(const ProgramBank& bank) {
-    ProgramNames names{};
-    for (int i = 0; i < kNumPrograms; ++i) {
-        std::string_view name = bank[i].name();
-        name.copy(names[static_cast<std::size_t>(i)].data(), kProgramNameBytes);
-    }
-    return names;
-}
-
 FileOutcome outcomeOf(FileReadResult result) {
     switch (result) {
     case FileReadResult::ok:
@@ -33,10 +24,10 @@ FileOutcome outcomeOf(FileReadResult result) {
 
 } // namespace
 
-BankWork::BankWork(Instrument& i) : instrument(i), mailbox(namesOf(i.programs())) {}
+BankWork::BankWork(Instrument& i) : instrument(i), mailbox(namesOf(i.programs().all())) {}
 
 void BankWork::publishNames() {
-    mailbox.publish(namesOf(instrument.programs()));
+    mailbox.publish(namesOf(instrument.programs().all()));
 }
 
 void BankWork::rename(int program, std::string_view name) {

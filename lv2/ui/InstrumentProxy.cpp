@@ -56,9 +56,7 @@ InstrumentProxy::InstrumentProxy(HostLink l, const LV2_URID_Map& map)
     for (int i = 0; i < kNumParameters; ++i)
         values[static_cast<std::size_t>(i)] = factory[0].value(i);
     hostPorts.fill(std::numeric_limits<float>::quiet_NaN());
-    for (int i = 0; i < kNumPrograms; ++i)
-        std::string_view(factory[i].name())
-            .copy(names[static_cast<std::size_t>(i)].data(), kProgramNameBytes);
+    names = namesOf(factory.all());
 }
 
 void InstrumentProxy::send() {
@@ -112,11 +110,9 @@ void InstrumentProxy::heard(const Message& m) {
         changed(kAllParameters);
         break;
     case MessageType::names:
-        for (int k = 0; k < m.nameCount; ++k) {
-            ProgramName& name = names[static_cast<std::size_t>(m.number + k)];
-            name.fill(0);
-            m.names[static_cast<std::size_t>(k)].copy(name.data(), kProgramNameBytes);
-        }
+        for (int k = 0; k < m.nameCount; ++k)
+            names[static_cast<std::size_t>(m.number + k)] =
+                programNameOf(m.names[static_cast<std::size_t>(k)]);
         break;
     case MessageType::voices:
         voices = m.count;
@@ -166,9 +162,7 @@ void InstrumentProxy::controlChanged(int tag, float value) {
             if (const std::optional<std::string> text = view->programNameText()) {
                 // Shown at once; the DSP's names confirm it.
                 const std::string_view name(text->c_str());
-                ProgramName& shown = names[static_cast<std::size_t>(shownProgram)];
-                shown.fill(0);
-                name.substr(0, kProgramNameBytes).copy(shown.data(), kProgramNameBytes);
+                names[static_cast<std::size_t>(shownProgram)] = programNameOf(name);
                 out.rename(urids, shownProgram, name.substr(0, kProgramNameBytes));
                 send();
             }

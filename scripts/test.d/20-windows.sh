@@ -5,14 +5,8 @@
 # coefficients the same doubles.
 set -euo pipefail
 jobs=${QUILLORA_JOBS:-$(nproc)}
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$(pwd)/build/wineprefix}"
-# The tests' Wine session ends with the stage, not some time after it.
-trap 'timeout 30 wineserver -w || wineserver -k || true' EXIT
-if [ ! -d "$WINEPREFIX" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-fi
+source scripts/lib/wine.sh
+start_wine
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"

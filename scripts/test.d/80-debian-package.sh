@@ -18,7 +18,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quillora-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 build=build/package
 
-deb=$(scripts/package-deb.sh | tail -n 1)
+# Its output shown only when it fails: a build error is on standard output.
+out=$(scripts/package-deb.sh) || { echo "$out"; fail "scripts/package-deb.sh failed"; }
+deb=$(tail -n 1 <<<"$out")
 version=$(project_version "$build")
 [ "$(basename "$deb")" = "quillora_${version}_amd64.deb" ] || fail "the package is $deb"
 echo "built $deb, from a build without tests"

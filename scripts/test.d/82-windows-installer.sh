@@ -11,16 +11,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 windows_build="${QUILLORA_WINDOWS_BUILD:-$root/build/windows}"
 host="$windows_build/tests/module/module_play_note.exe"
 [ -f "$host" ] || { echo "missing $host: run the windows stage first" >&2; exit 1; }
-trap 'timeout 30 wineserver -w || wineserver -k || true' EXIT
-if [ ! -d "$WINEPREFIX" ]; then
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-fi
+source scripts/lib/wine.sh
+start_wine
 
 fail() {
     echo "FAILED: $*" >&2
@@ -48,7 +43,10 @@ listing() {
     (cd "$1" && find . -type f -printf '%P %s\n' | LC_ALL=C sort && find . -type f -exec md5sum {} + | LC_ALL=C sort)
 }
 
-installer=$(QUILLORA_WINDOWS_BUILD="$windows_build" scripts/package-windows.sh | tail -n 1)
+# Its output shown only when it fails: makensis reports on standard output.
+out=$(QUILLORA_WINDOWS_BUILD="$windows_build" scripts/package-windows.sh) ||
+    { echo "$out"; fail "scripts/package-windows.sh failed"; }
+installer=$(tail -n 1 <<<"$out")
 installer_windows=$(winepath -w "$installer" 2>/dev/null)
 echo "built $installer ($(file -b "$installer" | cut -d, -f1))"
 case "$(file -b "$installer")" in PE32+*x86-64*) ;; *) fail "not a 64-bit installer" ;; esac

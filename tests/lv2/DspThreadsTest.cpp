@@ -4,6 +4,7 @@
 // thread-safe). Bounded by QUILLORA_STRESS_SECONDS (1 s by default); run under
 // ThreadSanitizer by the tsan stage. Drives DspInstance in-process, with a
 // host of its own whose every side belongs to one thread.
+#include "UridTable.h"
 #include "lv2/common/Messages.h"
 #include "lv2/dsp/DspInstance.h"
 
@@ -17,29 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace quillora::test {
 namespace {
-
-class Map {
-public:
-    LV2_URID_Map* get() { return &map; }
-
-private:
-    static LV2_URID mapUri(LV2_URID_Map_Handle h, const char* uri) {
-        auto* self = static_cast<Map*>(h);
-        const std::lock_guard guard(self->lock);
-        return self->ids.try_emplace(uri, static_cast<LV2_URID>(self->ids.size() + 1))
-            .first->second;
-    }
-    std::mutex lock;
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map map{this, &Map::mapUri};
-};
 
 double seconds() {
     const char* s = std::getenv("QUILLORA_STRESS_SECONDS");
@@ -52,11 +36,11 @@ struct Stored {
 };
 
 TEST(Lv2DspThreads, RunOverlapsTheWorkerAndStateSaveAndRestore) {
-    Map map;
-    LV2_Feature mapFeature{LV2_URID__map, map.get()};
+    UridTable map;
+    LV2_Feature mapFeature{LV2_URID__map, map.map()};
     const LV2_Feature* features[] = {&mapFeature, nullptr};
     lv2::DspInstance dsp(48000.0, features);
-    const lv2::Urids urids(*map.get());
+    const lv2::Urids urids(*map.map());
 
     std::array<float, kNumParameters> ports{};
     for (int i = 0; i < kNumParameters; ++i) {
@@ -73,7 +57,7 @@ TEST(Lv2DspThreads, RunOverlapsTheWorkerAndStateSaveAndRestore) {
     dsp.connectPort(lv2::kNotifyPort, notify.data());
     dsp.activate();
 
-    lv2::MessageBuffer select(*map.get());
+    lv2::MessageBuffer select(*map.map());
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds());
     std::atomic<bool> done{false};
@@ -108,7 +92,7 @@ TEST(Lv2DspThreads, RunOverlapsTheWorkerAndStateSaveAndRestore) {
     });
 
     std::thread worker([&] {
-        lv2::MessageBuffer rename(*map.get());
+        lv2::MessageBuffer rename(*map.map());
         for (int n = 0; !done; ++n) {
             rename.rename(urids, n % 99, "Renamed " + std::to_string(n));
             dsp.work([](LV2_Worker_Respond_Handle, std::uint32_t,

@@ -12,27 +12,6 @@
 
 namespace quillora::test {
 
-// ---- URIDs ----
-
-UridTable::UridTable() : map_{this, &UridTable::mapUri}, unmap_{this, &UridTable::unmapUrid} {}
-
-LV2_URID UridTable::mapUri(LV2_URID_Map_Handle handle, const char* uri) {
-    auto* self = static_cast<UridTable*>(handle);
-    const std::lock_guard guard(self->lock_);
-    const auto [at, added] = self->ids_.try_emplace(uri, 0);
-    if (added) {
-        self->uris_.emplace_back(uri);
-        at->second = static_cast<LV2_URID>(self->uris_.size());
-    }
-    return at->second;
-}
-
-const char* UridTable::unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid) {
-    auto* self = static_cast<UridTable*>(handle);
-    const std::lock_guard guard(self->lock_);
-    return urid >= 1 && urid <= self->uris_.size() ? self->uris_[urid - 1].c_str() : nullptr;
-}
-
 // ---- the world ----
 
 Lv2World& Lv2World::get() {

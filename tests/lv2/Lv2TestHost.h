@@ -6,6 +6,7 @@
 // block by block from its own thread.
 #pragma once
 
+#include "UridTable.h"
 #include "lv2/Lv2Names.h"
 #include "lv2/common/Messages.h"
 #include "lv2/common/Urids.h"
@@ -21,31 +22,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace quillora::test {
-
-// urid:map and urid:unmap on one table.
-class UridTable {
-public:
-    UridTable();
-    LV2_URID_Map* map() { return &map_; }
-    LV2_URID_Unmap* unmap() { return &unmap_; }
-
-private:
-    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
-    static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
-    std::mutex lock_;
-    std::map<std::string, LV2_URID> ids_;
-    std::deque<std::string> uris_; // index urid - 1
-    LV2_URID_Map map_;
-    LV2_URID_Unmap unmap_;
-};
 
 // The lilv world with our bundle loaded, once per test program.
 class Lv2World {

@@ -5,6 +5,7 @@
 #include "Lv2TestHost.h"
 
 #include "core/CommandTags.h"
+#include "presets/ProgramFixtures.h"
 #include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,8 @@ TEST(Lv2RunAllocation, TheAudioThreadAllocatesNothing) {
     Lv2Instance plugin;
     const lv2::Urids& u = plugin.urids();
     lv2::MessageBuffer m(plugin.map());
-    const std::filesystem::path bank =
-        std::filesystem::temp_directory_path() /
-        ("quillora-lv2-alloc-" + std::to_string(::getpid()) + ".vkb");
+    const ScratchFolder folder;
+    const std::filesystem::path bank = folder / "counted.vkb";
     plugin.run(64); // the first block as any other, but outside the count
     plugin.aroundAudio = count;
 
@@ -61,7 +61,6 @@ TEST(Lv2RunAllocation, TheAudioThreadAllocatesNothing) {
         plugin.run(256);
 
     EXPECT_EQ(allocations, 0);
-    std::filesystem::remove(bank);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/CommandTags.h"
 #include "core/ProgramBank.h"
 #include "presets/ProgramFiles.h"
+#include "presets/ProgramFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 
 class Lv2UiMessages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillora-lv2-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Sends the message, runs a block, the worker, the block after which
     // the worker's answer reaches the plug-in and the one that tells it;
     // answers what the notify port carried.
@@ -53,7 +46,7 @@ protected:
         return false;
     }
 
-    fs::path dir;
+    ScratchFolder dir;
 };
 
 TEST_F(Lv2UiMessages, HelloTellsTheProgramItsValuesAllNamesAndTheVoices) {

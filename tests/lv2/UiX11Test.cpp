@@ -222,20 +222,15 @@ TEST_F(Lv2UiX11Test, APortTheHostMovesTurnsTheKnob) {
 
 // The top-level windows named "Quillora" on the display.
 std::vector<Window> ownWindows(Display* d) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
     std::vector<Window> found;
-    for (unsigned i = 0; i < count; ++i) {
+    for (const Window child : ::test::childrenOf(d, DefaultRootWindow(d))) {
         char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name != nullptr) {
+        if (XFetchName(d, child, &name) && name != nullptr) {
             if (std::string(name) == "Quillora")
-                found.push_back(children[i]);
+                found.push_back(child);
             XFree(name);
         }
     }
-    if (children)
-        XFree(children);
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include "RenderToolRun.h"
 #include "SignalMeasure.h"
 #include "SmfBuilder.h"
+#include "support/PseudoTerminal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -255,11 +256,10 @@ TEST_F(RenderOutput, AnInterruptionEndsTheWaitForAFifosReader) {
 
 // A terminal gets no WAV under any name, as `-o -` on a terminal gets none.
 TEST_F(RenderOutput, ATerminalIsRefusedWhateverItsName) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string terminal = ptsname(master);
+    const PseudoTerminal pty;
+    ASSERT_TRUE(pty.opened());
+    const int master = pty.master();
+    const std::string& terminal = pty.path();
     // Takes what reaches the terminal, so that a tool writing there cannot block.
     std::atomic<bool> done{false};
     std::atomic<size_t> shown{0};
@@ -279,7 +279,6 @@ TEST_F(RenderOutput, ATerminalIsRefusedWhateverItsName) {
     const ToolRun r = runTool({"-q", "-o", terminal, oneNote().string()}, dir_);
     done = true;
     drain.join();
-    close(master);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillora-render: " + terminal +
                          ": is a terminal; give a file, or -o - into a program\n");

@@ -20,6 +20,17 @@
 
 namespace test {
 
+// The children of `window`, bottom first.
+inline std::vector<Window> childrenOf(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, window, &root, &parent, &children, &count);
+    std::vector<Window> out(children, children + count);
+    if (children)
+        XFree(children);
+    return out;
+}
+
 // XTest input and read-back on a display connection of its own.
 class X11Input {
 public:
@@ -92,13 +103,8 @@ public:
 
     // The topmost child of the root window (an open menu), or 0.
     Window topmost() const {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        Window top = count ? children[count - 1] : 0;
-        if (children)
-            XFree(children);
-        return top;
+        const std::vector<Window> children = childrenOf(display_, DefaultRootWindow(display_));
+        return children.empty() ? 0 : children.back();
     }
 
 protected:

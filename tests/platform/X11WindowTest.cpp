@@ -25,6 +25,7 @@ namespace {
 // Menus are modal: their input comes from another thread, on its own connection.
 const bool kThreadsReady = XInitThreads() != 0;
 
+using test::childrenOf;
 using test::kHeight;
 using test::kWidth;
 using test::MouseEvent;
@@ -36,17 +37,6 @@ void screenshot(const char* name) {
         std::string command = std::string("import -window root ") + dir + "/" + name + ".png";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-}
-
-// The children of `window`, bottom first.
-std::vector<Window> childrenOf(Display* display, Window window) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, window, &root, &parent, &children, &count);
-    std::vector<Window> out(children, children + count);
-    if (children)
-        XFree(children);
-    return out;
 }
 
 class X11WindowTest : public ::testing::Test {

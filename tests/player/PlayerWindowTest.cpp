@@ -6,6 +6,7 @@
 
 #include "module/SignalMeasure.h"
 #include "presets/ProgramFiles.h"
+#include "support/PseudoTerminal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -448,11 +449,10 @@ TEST_F(PlayerWindowTest, AFailedStartWithoutATerminalShowsItsLineInTheDesktopsDi
 
 // Where the line can be read or no window was asked for, no dialog.
 TEST_F(PlayerWindowTest, AFailedStartShowsNoDialogOnATerminalWithoutADisplayOrWithoutAWindow) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(grantpt(terminal), 0);
-    ASSERT_EQ(unlockpt(terminal), 0);
-    const std::string terminalPath = ptsname(terminal);
+    const PseudoTerminal pty;
+    ASSERT_TRUE(pty.opened());
+    const int terminal = pty.master();
+    const std::string& terminalPath = pty.path();
     struct Case {
         const char* what;
         std::vector<std::string> args, environment;
@@ -477,7 +477,6 @@ TEST_F(PlayerWindowTest, AFailedStartShowsNoDialogOnATerminalWithoutADisplayOrWi
                       noServerLine() + "\r\n");
         }
     }
-    close(terminal);
 }
 
 // With neither zenity nor kdialog: a window of the player's own holds the line

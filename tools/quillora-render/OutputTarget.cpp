@@ -45,9 +45,13 @@ std::string endOfLinks(std::string path) {
     throw std::runtime_error(path + ": too many levels of symbolic links");
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool sameFile(const struct stat& a, const std::string& other) {
     struct stat b {};
-    return stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(other.c_str(), &b) == 0 && sameFile(a, b);
 }
 
 // The input that `target` is, if any.
@@ -92,8 +96,7 @@ OutputTarget::OutputTarget(const std::string& path, const std::vector<std::strin
         return;
     }
     struct stat out {};
-    sharesStandardOutput_ =
-        fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == s.st_dev && out.st_ino == s.st_ino;
+    sharesStandardOutput_ = fstat(STDOUT_FILENO, &out) == 0 && sameFile(out, s);
     if (const std::string* input = inputAt(s, inputs))
         throw failure(name_, "is the input file " + *input + "; give another -o");
     if (S_ISDIR(s.st_mode))

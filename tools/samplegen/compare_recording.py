@@ -55,6 +55,21 @@ def write_note_midi(path, key, velocity, program, seconds):
     write_midi(path, [(0.0, 0.3, 100, 1), (NOTE_START, seconds, key, velocity)], program)
 
 
+def render_reference(midi, wav, rate):
+    """The recording's side: fluidsynth, reverb and chorus off, float WAV."""
+    subprocess.run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-O", "float", "-F", wav,
+                    "-r", str(rate), SF2, midi], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def render_quillora(tool, module, midi, wav, rate, tail):
+    """Quillora's side: quillora-render, Random 0, float WAV."""
+    cmd = [tool, "-q", "--format", "float", "--rate", str(rate), "--tail", str(tail), "--param", "Random=0"]
+    if module:
+        cmd += ["--module", module]
+    subprocess.run(cmd + ["-o", wav, midi], check=True, stdout=subprocess.DEVNULL)
+
+
 def read_wav_mono(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -108,17 +123,10 @@ class Renderer:
         if self.tool is None:
             out = os.path.join(self.cache, "f%d_v%d_p%d_r%d_%g.wav" % (key, vel, self.program, rate, seconds))
             if not os.path.exists(out):
-                subprocess.run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-O", "float",
-                                "-F", out, "-r", str(rate), SF2, self._midi(key, vel, seconds, self.program)],
-                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                render_reference(self._midi(key, vel, seconds, self.program), out, rate)
         else:
             out = os.path.join(self.cache, "q_%s_%d_v%d_r%d_%g.wav" % (self.tag, key, vel, rate, seconds))
-            cmd = [self.tool, "-q", "--format", "float", "--rate", str(rate), "--tail", "0.5",
-                   "--param", "Random=0"]
-            if self.module:
-                cmd += ["--module", self.module]
-            subprocess.run(cmd + ["-o", out, self._midi(key, vel, seconds, 0)], check=True,
-                           stdout=subprocess.DEVNULL)
+            render_quillora(self.tool, self.module, self._midi(key, vel, seconds, 0), out, rate, 0.5)
         x, r = read_wav_mono(out)
         self.memo[memo] = (x[int(CUT * r):], r)
         return self.memo[memo]

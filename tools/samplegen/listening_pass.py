@@ -19,7 +19,6 @@ median of the 100 ms around it, later than 100 ms after any onset.
 import argparse
 import math
 import os
-import subprocess
 import sys
 
 import numpy as np
@@ -99,15 +98,10 @@ def render(scene, notes, pedal, seconds, side, out_dir, render_tool, module):
     wav = os.path.join(out_dir, "%s-%s.wav" % (scene, side))
     if side == "recording":
         write_midi(mid + ".gm", lead + shifted, 4, [(LEAD_IN + t, d) for t, d in pedal])
-        subprocess.run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-O", "float", "-F", wav,
-                        "-r", str(RATE), cr.SF2, mid + ".gm"], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        cr.render_reference(mid + ".gm", wav, RATE)
     else:
         write_midi(mid, lead + shifted, 0, [(LEAD_IN + t, d) for t, d in pedal])
-        cmd = [render_tool, "-q", "--format", "float", "--rate", str(RATE), "--tail", "1", "--param", "Random=0"]
-        if module:
-            cmd += ["--module", module]
-        subprocess.run(cmd + ["-o", wav, mid], check=True, stdout=subprocess.DEVNULL)
+        cr.render_quillora(render_tool, module, mid, wav, RATE, 1)
     x, rate = cr.read_wav_mono(wav)
     return x[int(LEAD_IN * rate):], rate
 
