@@ -133,20 +133,6 @@ public:
     }
 
 private:
-    // The instrument's own steps, for a shell that gives none.
-    class OwnSteps final : public InstrumentSteps {
-    public:
-        explicit OwnSteps(Instrument& instrument) : instrument(instrument) {}
-        void update() override { instrument.update(); }
-        void reset() override { instrument.reset(); }
-        void setProgram(int number) override { instrument.setProgram(number); }
-        void nextProgram() override { instrument.nextProgram(); }
-        void previousProgram() override { instrument.previousProgram(); }
-
-    private:
-        Instrument& instrument;
-    };
-
     // current := number (already wrapped), then reset. Audio thread.
     void selectProgram(int number);
     // What other threads asked for since the last call. Audio thread, first
@@ -169,7 +155,8 @@ private:
     }
 
     InstrumentShell& shell;
-    OwnSteps ownSteps{*this};
+    // The instrument's own steps, for a shell that gives none.
+    StepsOf<Instrument> ownSteps{*this};
     InstrumentSteps& steps;
     InstrumentView* view = nullptr;
     EngineState engine;

@@ -25,4 +25,20 @@ public:
     virtual void previousProgram() = 0;
 };
 
+// The steps as the operations of the same names of `Target` (the instrument
+// itself, or a shell whose operations are overridable).
+template <typename Target>
+class StepsOf final : public InstrumentSteps {
+public:
+    explicit StepsOf(Target& target) : target(target) {}
+    void update() override { target.update(); }
+    void reset() override { target.reset(); }
+    void setProgram(int number) override { target.setProgram(number); }
+    void nextProgram() override { target.nextProgram(); }
+    void previousProgram() override { target.previousProgram(); }
+
+private:
+    Target& target;
+};
+
 } // namespace quillora

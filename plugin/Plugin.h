@@ -114,26 +114,13 @@ private:
         Plugin& plugin;
     };
 
-    // The instrument's steps, as Plugin's operations.
-    class Operations : public InstrumentSteps {
-    public:
-        explicit Operations(Plugin& plugin) : plugin(plugin) {}
-        void update() override { plugin.update(); }
-        void reset() override { plugin.reset(); }
-        void setProgram(int number) override { plugin.setProgram(number); }
-        void nextProgram() override { plugin.nextProgram(); }
-        void previousProgram() override { plugin.previousProgram(); }
-
-    private:
-        Plugin& plugin;
-    };
-
     // The thirteen values of the current program to the editor, after every
     // parameter change. The thread of the change.
     void pushToEditor();
 
     Notifications notifications{*this};
-    Operations operations{*this};
+    // The instrument's steps, as Plugin's operations.
+    StepsOf<Plugin> operations{*this};
     Instrument instrument{notifications, &operations};
     PluginEditorControl editorControl{*this};
     std::unique_ptr<Editor> ownedEditor;
