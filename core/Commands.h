@@ -7,6 +7,7 @@
 
 #include "core/CommandTags.h"
 #include "core/ProgramBank.h"
+#include "engine/Limits.h"
 #include "presets/FileCommands.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr FileCommand fileCommandOf(int entry) {
 
 inline Command decodeCommand(int index, float value) {
     using Kind = Command::Kind;
-    if (index >= 0 && index < kNumParameters)
+    if (isParameterIndex(index))
         return {Kind::setValue, index};
     switch (index) {
     case kProgramNameTag:

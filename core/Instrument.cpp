@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "engine/FloatModes.h"
+#include "engine/Limits.h"
 #include "presets/FileCommands.h"
 
 #include <optional>
@@ -10,10 +11,6 @@
 namespace quillora {
 
 namespace {
-
-bool isParameter(int index) {
-    return index >= 0 && index < kNumParameters;
-}
 
 // Marks the calling thread as inside an audio call for its scope.
 class AudioCallScope {
@@ -83,7 +80,7 @@ void Instrument::setParameter(int index, float value) {
 }
 
 float Instrument::parameter(int index) const {
-    return isParameter(index) ? currentProgram().value(index) : 0.0f;
+    return isParameterIndex(index) ? currentProgram().value(index) : 0.0f;
 }
 
 void Instrument::renameCommand() {

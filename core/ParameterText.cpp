@@ -70,8 +70,7 @@ long long maxPolyVoices(double v) {
 } // namespace
 
 std::string_view parameterName(int index) {
-    return index >= 0 && index < kNumParameters ? kNames[static_cast<std::size_t>(index)]
-                                                : std::string_view{};
+    return isParameterIndex(index) ? kNames[static_cast<std::size_t>(index)] : std::string_view{};
 }
 
 bool parameterValueText(int index, float value, std::span<char> out) {

@@ -9,6 +9,7 @@
 #include "editor/TooltipDisplay.h"
 #include "editor/TooltipKnob.h"
 #include "editor/TooltipTexts.h"
+#include "engine/Limits.h"
 #include "gui/CBitmap.h"
 #include "gui/CDefaultSplashScreenView.h"
 #include "gui/CFrame.h"
@@ -21,10 +22,6 @@
 namespace quillora {
 
 namespace {
-
-bool isParameter(vst::int32 index) {
-    return index >= 0 && index < kNumParameters;
-}
 
 // The seven pictures, in the order open creates them.
 enum Picture { kBackground, kSplash, kKnob, kNext, kPrev, kMenuInactive, kMenuActive, kPictures };
@@ -135,7 +132,7 @@ void Editor::forgetControls() {
 void Editor::setParameter(vst::int32 index, float /*value*/) {
     // Only the mark: a value stored here could land after a newer one that
     // another thread pushed, and stay on the knob.
-    if (isParameter(index))
+    if (isParameterIndex(index))
         view.valuesChanged(ParameterMask{1} << index);
 }
 
@@ -190,7 +187,7 @@ void Editor::idle() {
 }
 
 void Editor::showTooltip(int tag, bool show) {
-    if (!frame || !isParameter(tag))
+    if (!frame || !isParameterIndex(tag))
         return;
     setTooltipVisible(tooltips[static_cast<std::size_t>(tag)], show);
 }

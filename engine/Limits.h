@@ -13,6 +13,9 @@ static_assert(kPendingEventInts >= kMaxQueuedEvents * 3 + 1);
 inline constexpr int kNumKeyGroups = 33;
 inline constexpr int kNumPrograms = 99;
 inline constexpr int kNumParameters = 13;
+constexpr bool isParameterIndex(int index) {
+    return index >= 0 && index < kNumParameters;
+}
 inline constexpr int kProgramNameBytes = 24;      // name bytes without the terminator
 inline constexpr int kSampleTableLength = 422414; // samples in the shared table
 inline constexpr int kSampleRateOfTable = 32000;  // the table's own rate, Hz

@@ -2,6 +2,7 @@
 
 #include "core/ParameterText.h"
 #include "editor/Editor.h"
+#include "engine/Limits.h"
 #include "plugin/CreateEditor.h"
 #include "vst/TextCopy.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr std::string_view kEffectName = "Quillora";
 constexpr std::string_view kVendor = "Harrowmere";
 constexpr std::string_view kProduct = "Quillora";
-
-bool isParameter(int32 index) {
-    return index >= 0 && index < kNumParameters;
-}
 
 } // namespace
 
@@ -111,18 +108,18 @@ void Plugin::getParameterDisplay(int32 index, char* text) {
     // than the customary 8. Hosts hand out far larger buffers for this request
     // in practice, so the whole text goes out, but never more than 10
     // characters and the terminator: huge values are cut, not spilled.
-    if (text != nullptr && isParameter(index))
+    if (text != nullptr && isParameterIndex(index))
         parameterValueText(index, currentProgram().value(index),
                            std::span<char>(text, kParameterTextChars + 1));
 }
 
 void Plugin::getParameterName(int32 index, char* text) {
-    if (isParameter(index))
+    if (isParameterIndex(index))
         vst::copyText(text, parameterName(index), kParameterNameChars);
 }
 
 bool Plugin::canParameterBeAutomated(int32 index) {
-    return isParameter(index);
+    return isParameterIndex(index);
 }
 
 // ---- audio ----

@@ -43,8 +43,8 @@ using RejectedLineSink = std::function<void(int lineNumber)>;
 
 // Readers. A wrong header, an unopenable file or a read error anywhere in
 // what is read (unreadable) changes nothing, and the sink hears of rejected
-// lines only once the file was read whole; after a good header the program
-// lines are applied in place, line by line (lines with fewer than 13 tokens
+// lines only once the file was read whole; after a good header each program
+// line is applied to its program in turn (lines with fewer than 13 tokens
 // leave their program as it was). Never from the audio thread, which may read
 // the values meanwhile.
 FileReadResult readPreset(std::istream& in, Program& program,

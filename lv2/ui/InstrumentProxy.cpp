@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/ProgramBank.h"
+#include "engine/Limits.h"
 #include "lv2/Lv2Names.h"
 #include "presets/FileCommands.h"
 
@@ -13,10 +14,6 @@
 namespace quillora::lv2 {
 
 namespace {
-
-bool isParameter(int tag) {
-    return tag >= 0 && tag < kNumParameters;
-}
 
 bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -134,7 +131,7 @@ void InstrumentProxy::heard(const Message& m) {
 // ---- what the editor reads and asks ----
 
 float InstrumentProxy::value(int index) const {
-    return isParameter(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
+    return isParameterIndex(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
 ProgramName InstrumentProxy::programName(int index) const {
@@ -193,7 +190,7 @@ void InstrumentProxy::controlChanged(int tag, float value) {
 }
 
 void InstrumentProxy::touch(int tag, bool grabbed) {
-    if (isParameter(tag) && link.touch != nullptr)
+    if (isParameterIndex(tag) && link.touch != nullptr)
         link.touch->touch(link.touch->handle, static_cast<std::uint32_t>(kFirstParameterPort + tag),
                           grabbed);
 }
