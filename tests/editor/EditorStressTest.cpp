@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "plugin/Plugin.h"
 #include "support/FakeHost.h"
+#include "support/StressDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 namespace quillora::test {
 namespace {
-
-std::chrono::milliseconds stressDuration() {
-    const char* seconds = std::getenv("QUILLORA_STRESS_SECONDS");
-    return std::chrono::milliseconds(seconds ? static_cast<int>(std::atof(seconds) * 1000) : 1000);
-}
 
 TEST(EditorStress, OpensAndClosesWhileTheAudioThreadAutomates) {
     FakeHost host("Other");
@@ -52,7 +48,7 @@ TEST(EditorStress, OpensAndClosesWhileTheAudioThreadAutomates) {
     });
 
     long opens = 0;
-    const auto end = std::chrono::steady_clock::now() + stressDuration();
+    const auto end = std::chrono::steady_clock::now() + stressDuration(std::chrono::seconds(1));
     std::minstd_rand rng(4);
     while (std::chrono::steady_clock::now() < end) {
         headless::HeadlessParent parent;
@@ -115,7 +111,7 @@ TEST(EditorStress, KnobsShowThePluginsValuesAfterTwoThreadsSetParametersAtOnce) 
     std::thread first(setter, 1), second(setter, 2);
 
     int stale = 0, rounds = 0;
-    const auto end = std::chrono::steady_clock::now() + stressDuration();
+    const auto end = std::chrono::steady_clock::now() + stressDuration(std::chrono::seconds(1));
     while (std::chrono::steady_clock::now() < end && stale == 0) {
         finished.store(0);
         round.store(++rounds);

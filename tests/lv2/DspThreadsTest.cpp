@@ -7,6 +7,7 @@
 #include "UridTable.h"
 #include "lv2/common/Messages.h"
 #include "lv2/dsp/DspInstance.h"
+#include "support/StressDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@
 
 namespace quillora::test {
 namespace {
-
-double seconds() {
-    const char* s = std::getenv("QUILLORA_STRESS_SECONDS");
-    return s != nullptr ? std::atof(s) : 1.0;
-}
 
 // What a state holds, as a host stores it.
 struct Stored {
@@ -59,7 +55,7 @@ TEST(Lv2DspThreads, RunOverlapsTheWorkerAndStateSaveAndRestore) {
 
     lv2::MessageBuffer select(*map.map());
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds());
+        std::chrono::steady_clock::now() + stressDuration(std::chrono::seconds(1));
     std::atomic<bool> done{false};
 
     std::thread audio([&] {

@@ -7,6 +7,7 @@
 #include "plugin/PluginTestSupport.h"
 #include "presets/ProgramFiles.h"
 #include "support/ForcedVoiceMixPath.h"
+#include "support/StressDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ using quillora::Plugin;
 using quillora::test::dispatch;
 using quillora::test::EventList;
 using quillora::test::FakeHost;
-
-std::chrono::milliseconds stressDuration() {
-    const char* seconds = std::getenv("QUILLORA_STRESS_SECONDS");
-    return std::chrono::milliseconds(seconds ? static_cast<int>(std::atof(seconds) * 1000) : 2000);
-}
 
 // On every voice-mix path this machine runs.
 class PluginStress : public quillora::test::OnEveryVoiceMixPath {};
@@ -146,7 +142,7 @@ TEST_P(PluginStress, RenderingWhileTheUiThreadChangesEverything) {
         }
     });
 
-    std::this_thread::sleep_for(stressDuration());
+    std::this_thread::sleep_for(quillora::test::stressDuration(std::chrono::seconds(2)));
     done = true;
     audio.join();
     ui.join();
